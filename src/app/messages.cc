@@ -1,0 +1,35 @@
+#include "app/messages.h"
+
+#include <string>
+
+namespace qv {
+
+void printBanner(Console& console) {
+  console.line();
+  console.line(std::string(kProgramVersion) + " - network mail traffic reports for Telegard");
+  console.line();
+}
+
+bool checkIo(Console& console, bool ok, std::string_view operation, std::string_view fileName) {
+  if (ok) return false;
+  console.line();
+  console.line();
+  std::string message = "Error ";
+  message.append(operation).append(" ").append(fileName);
+  console.line(message);
+  console.line();
+  return true;
+}
+
+void requireIo(Console& console, bool ok, std::string_view operation, std::string_view fileName) {
+  if (checkIo(console, ok, operation, fileName)) endRun(ExitCode::IoError);
+}
+
+void exitNotFound(Console& console, std::string_view fileName, ExitCode code) {
+  console.line();
+  console.line(std::string("Can't find ").append(fileName));
+  console.line();
+  endRun(code);
+}
+
+}  // namespace qv

@@ -1,0 +1,28 @@
+// The console messages every stage shares.
+#pragma once
+
+#include <string_view>
+
+#include "app/console.h"
+#include "app/exit_code.h"
+
+namespace qv {
+
+// The program's name and version, as the banner and the report footer show it.
+inline constexpr std::string_view kProgramVersion = "Quorvex v1.2";
+
+// An empty line, the banner line and another empty line.
+void printBanner(Console& console);
+
+// After a file operation: when it failed (ok false), prints the I/O error
+// message "Error <operation> <fileName>" between empty lines and answers
+// true; the caller then closes the file and ends the run with IoError.
+bool checkIo(Console& console, bool ok, std::string_view operation, std::string_view fileName);
+
+// checkIo, then ends the run with IoError when the operation failed.
+void requireIo(Console& console, bool ok, std::string_view operation, std::string_view fileName);
+
+// Prints "Can't find <fileName>" and ends the run with code.
+[[noreturn]] void exitNotFound(Console& console, std::string_view fileName, ExitCode code);
+
+}  // namespace qv

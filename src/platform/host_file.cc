@@ -1,0 +1,88 @@
+#include "platform/host_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace qv::platform {
+
+HostFile& HostFile::operator=(HostFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+HostFile::~HostFile() { close(); }
+
+long HostFile::read(char* buffer, std::size_t size) {
+  if (fd_ < 0) return -1;
+  while (true) {
+    ssize_t got = ::read(fd_, buffer, size);
+    if (got < 0 && errno == EINTR) continue;
+    return static_cast<long>(got);
+  }
+}
+
+bool HostFile::readExact(char* buffer, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    long got = read(buffer + done, size - done);
+    if (got <= 0) return false;
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+bool HostFile::write(std::string_view text) {
+  if (fd_ < 0) return false;
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t put = ::write(fd_, text.data() + done, text.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+std::int64_t HostFile::size() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+std::int64_t HostFile::position() const {
+  if (fd_ < 0) return -1;
+  return static_cast<std::int64_t>(::lseek(fd_, 0, SEEK_CUR));
+}
+
+bool HostFile::seek(std::int64_t offset) {
+  return fd_ >= 0 && ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0;
+}
+
+bool HostFile::truncate(std::int64_t length) {
+  return fd_ >= 0 && ::ftruncate(fd_, static_cast<off_t>(length)) == 0;
+}
+
+bool HostFile::lockExclusive() {
+  if (fd_ < 0) return false;
+  while (::flock(fd_, LOCK_EX) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+bool HostFile::close() {
+  if (fd_ < 0) return true;
+  int fd = fd_;
+  fd_ = -1;
+  return ::close(fd) == 0;
+}
+
+}  // namespace qv::platform

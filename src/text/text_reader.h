@@ -1,0 +1,48 @@
+// Reads a DOS text file line by line through one large buffer.
+//
+// A line ends at a carriage return (with one line feed right after it), or
+// at a line feed on its own, so Unix files read line by line too. A Ctrl-Z
+// (character 26) ends the text: nothing after it is ever read. A line keeps
+// its first 255 characters; the rest of it is skipped.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "text/byte_source.h"
+
+namespace qv {
+
+class TextReader {
+ public:
+  static constexpr std::size_t kDefaultBuffer = 256 * 1024;
+  static constexpr std::size_t kMaxLine = 255;
+
+  explicit TextReader(ByteSource& source, std::size_t bufferSize = kDefaultBuffer);
+
+  // True when no character is left or the next one is Ctrl-Z. A failed read
+  // also ends the text; failed() then says so.
+  bool atEnd();
+
+  // The next line, at most 255 characters, valid until the next call.
+  std::string_view readLine();
+
+  bool failed() const { return failed_; }
+
+ private:
+  bool fill();             // makes at least one byte available; false at the end
+  void skipPendingLineFeed();
+
+  ByteSource& source_;
+  std::vector<char> buffer_;
+  const char* pos_ = nullptr;
+  const char* end_ = nullptr;
+  bool ended_ = false;        // no byte will ever come again (end, Ctrl-Z or failure)
+  bool failed_ = false;
+  bool pendingLineFeed_ = false;  // a CR was consumed; one LF right after it belongs to it
+  std::array<char, kMaxLine> line_{};
+};
+
+}  // namespace qv

@@ -1,0 +1,36 @@
+#include "support/stage_harness.h"
+
+namespace qv::test {
+namespace {
+
+std::unique_ptr<platform::PosixFileSystem> makeFs(const TempDir& dir, const std::string& cwd,
+                                                  const std::string& hostPath) {
+  platform::DriveMap drives;
+  drives.roots['C' - 'A'] = dir.path();
+  std::string hostCwd = cwd.empty() ? dir.path() : dir.mkdir(cwd);
+  return std::make_unique<platform::PosixFileSystem>(drives, hostCwd, hostPath);
+}
+
+}  // namespace
+
+StageHarness::StageHarness(std::string cwd, std::string hostPath)
+    : fs_(makeFs(dir, cwd, hostPath)),
+      owned_(std::make_unique<RunContext>(console_, *fs_)),
+      ctx(*owned_) {}
+
+void StageHarness::reopen(std::string cwd, std::string hostPath) {
+  auto next = makeFs(dir, cwd, hostPath);
+  // The context keeps its reference: swap the file system's state in place.
+  *fs_ = std::move(*next);
+}
+
+std::optional<ExitCode> StageHarness::run(const std::function<void()>& stage) {
+  try {
+    stage();
+  } catch (const RunExit& exit) {
+    return exit.code;
+  }
+  return std::nullopt;
+}
+
+}  // namespace qv::test

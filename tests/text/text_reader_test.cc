@@ -1,0 +1,110 @@
+#include "text/text_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace qv {
+namespace {
+
+// Hands out its text in pieces of at most chunk bytes, so lines cross buffer
+// refills; fails after failAfter bytes when that is set.
+class StringSource : public ByteSource {
+ public:
+  explicit StringSource(std::string text, std::size_t chunk = 1 << 20, long failAfter = -1)
+      : text_(std::move(text)), chunk_(chunk), failAfter_(failAfter) {}
+  long read(char* buffer, std::size_t size) override {
+    if (failAfter_ >= 0 && static_cast<long>(pos_) >= failAfter_) return -1;
+    std::size_t n = std::min({size, chunk_, text_.size() - pos_});
+    std::memcpy(buffer, text_.data() + pos_, n);
+    pos_ += n;
+    return static_cast<long>(n);
+  }
+  std::size_t consumed() const { return pos_; }
+
+ private:
+  std::string text_;
+  std::size_t chunk_;
+  long failAfter_;
+  std::size_t pos_ = 0;
+};
+
+std::vector<std::string> readAll(const std::string& text, std::size_t buffer = 4096,
+                                 std::size_t chunk = 1 << 20) {
+  StringSource source(text, chunk);
+  TextReader reader(source, buffer);
+  std::vector<std::string> lines;
+  while (!reader.atEnd()) lines.emplace_back(reader.readLine());
+  EXPECT_FALSE(reader.failed());
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(TextReader, LineEnds) {
+  struct Case {
+    std::string text;
+    Lines lines;
+  } cases[] = {
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb", {"a", "b"}},          // last line without a line end still counts
+      {"a\nb\n", {"a", "b"}},        // Unix line ends
+      {"a\n\rb", {"a", "", "b"}},    // LF CR is two line ends
+      {"a\r\n\r\nb", {"a", "", "b"}},
+      {"a\r\r\nb", {"a", "", "b"}},
+      {"", {}},
+      {"\r\n", {""}},
+      {"a\x1a" "b\r\nc", {"a"}},      // Ctrl-Z ends the text mid-line
+      {"a\r\n\x1a" "b", {"a"}},
+      {"\x1a", {}},
+      {std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},  // NUL is an ordinary byte
+  };
+  for (const Case& c : cases) {
+    for (std::size_t buffer : {1u, 2u, 3u, 4096u}) {
+      EXPECT_EQ(readAll(c.text, buffer), c.lines) << "buffer " << buffer;
+    }
+  }
+}
+
+TEST(TextReader, LongLinesKeepTheirFirst255Characters) {
+  std::string first(300, 'x');
+  first[0] = 'A';
+  first[254] = 'Z';
+  std::string second(100, 'y');
+  for (std::size_t buffer : {7u, 256u, 4096u}) {
+    Lines lines = readAll(first + "\r\n" + second + "\r\n", buffer);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], first.substr(0, 255));
+    EXPECT_EQ(lines[1], second);
+  }
+  // A megabyte line does not cost a megabyte of memory and is judged on its start.
+  Lines huge = readAll(std::string(1 << 20, 'q') + "\nnext", 4096, 1000);
+  ASSERT_EQ(huge.size(), 2u);
+  EXPECT_EQ(huge[0], std::string(255, 'q'));
+  EXPECT_EQ(huge[1], "next");
+}
+
+TEST(TextReader, NothingAfterCtrlZIsRead) {
+  std::string text = "a\r\n\x1a" + std::string(1 << 16, 'z');
+  StringSource source(text, 16);
+  TextReader reader(source, 16);
+  EXPECT_EQ(reader.readLine(), "a");
+  EXPECT_TRUE(reader.atEnd());
+  EXPECT_TRUE(reader.atEnd());
+  EXPECT_LE(source.consumed(), 32u);
+}
+
+TEST(TextReader, AReadFailureEndsTheTextAndIsReported) {
+  StringSource source("line one\r\nline two\r\n", 4, 8);
+  TextReader reader(source, 4);
+  std::string got(reader.readLine());
+  EXPECT_EQ(got, "line one");
+  EXPECT_TRUE(reader.failed());
+  EXPECT_TRUE(reader.atEnd());
+}
+
+}  // namespace
+}  // namespace qv
