@@ -65,6 +65,8 @@ class ShortText {
 
   friend bool operator==(const ShortText& a, const ShortText& b) { return a.view() == b.view(); }
   friend bool operator==(const ShortText& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const ShortText& a, const char* b) { return a.view() == std::string_view(b); }
+  friend bool operator==(const ShortText& a, const std::string& b) { return a.view() == std::string_view(b); }
 
  private:
   std::array<char, N> data_{};
