@@ -1,0 +1,103 @@
+#include "settings/config_file.h"
+
+#include <array>
+#include <string>
+
+#include "app/exit_code.h"
+#include "app/messages.h"
+#include "settings/config_line.h"
+#include "settings/path_settings.h"
+#include "text/short_text.h"
+#include "text/text_ops.h"
+#include "text/text_reader.h"
+
+namespace qv {
+namespace {
+
+constexpr std::string_view kConfigWords = "configuration file";
+
+bool isYes(std::string_view v) { return v == "YES" || v == "TRUE" || v == "ON"; }
+bool isNo(std::string_view v) { return v == "NO" || v == "FALSE" || v == "OFF"; }
+
+// The on/off keys. The three report keys say whether a section is made, so
+// only a negative word sets their skip flag; the others need a positive word.
+struct FlagKey {
+  std::string_view key;
+  bool RunSettings::*field;
+  bool setByNo;
+};
+
+constexpr std::array<FlagKey, 8> kFlagKeys = {{
+    {"DONETMAIL", &RunSettings::doNetMail, false},
+    {"DOECHOMAIL", &RunSettings::doEchoMail, false},
+    {"DOGROUPMAIL", &RunSettings::doGroupMail, false},
+    {"PURGELOG", &RunSettings::purgeLog, false},
+    {"DOMAIN", &RunSettings::skipMainReport, true},
+    {"DONOINBOUND", &RunSettings::skipNoInboundReport, true},
+    {"DONOOUTBOUND", &RunSettings::skipNoOutboundReport, true},
+    {"STRIPCOLOR", &RunSettings::stripColor, false},
+}};
+
+// The name after the first '@', up to the next blank.
+std::string configFileName(std::string_view paramText) {
+  std::size_t at = findText("@", paramText);
+  std::string_view rest = paramText.substr(at);
+  return upperCase(rest.substr(0, rest.find(' ')));
+}
+
+}  // namespace
+
+void applyConfigLine(RunContext& ctx, std::string_view line) {
+  RunSettings& s = ctx.settings;
+  std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return;  // no key at all
+  const std::string key = upperCase(trimBlanks(line.substr(0, equals)));
+  const std::string value = upperCase(trimBlanks(line.substr(equals + 1)));
+
+  if (key == "STATUSDIR") {
+    s.statusPath = value;
+  } else if (key == "TMLOGDIR") {
+    setLogFile(s, value);
+  } else if (key == "REPORTDIR") {
+    setReportFile(ctx, value);
+  } else if (key == "SKIPFILE") {
+    s.skipPath = value;
+  } else {
+    for (const FlagKey& flag : kFlagKeys) {
+      if (key == flag.key) s.*flag.field = flag.setByNo ? isNo(value) : isYes(value);
+    }
+  }
+}
+
+void readConfigFile(RunContext& ctx, std::string_view paramText) {
+  Console& console = ctx.console;
+  const std::string name = configFileName(paramText);
+  if (!ctx.fs.fileExists(name)) {
+    console.line("Can't find configuration file " + name);
+    console.line();
+    endRun(ExitCode::ConfigNotFound);
+  }
+
+  console.write("Reading configuration file " + name + ". . .");
+  platform::HostFile file = ctx.fs.openRead(name);
+  requireIo(console, file.isOpen(), "opening", name);
+
+  TextReader reader(file);
+  auto stopOnReadError = [&] {
+    if (checkIo(console, !reader.failed(), "reading", kConfigWords)) {
+      file.close();
+      endRun(ExitCode::IoError);
+    }
+  };
+  while (!reader.atEnd()) {
+    Text255 line = readConfigLine(reader);
+    stopOnReadError();
+    applyConfigLine(ctx, line);
+  }
+  stopOnReadError();  // a failure met while looking for the next line ends the text too
+
+  requireIo(console, file.close(), "closing", kConfigWords);
+  console.line();
+}
+
+}  // namespace qv

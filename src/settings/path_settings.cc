@@ -1,0 +1,31 @@
+#include "settings/path_settings.h"
+
+#include <string>
+
+#include "text/text_ops.h"
+
+namespace qv {
+
+bool testReportDir(RunContext& ctx, std::string_view dir) {
+  int result = ctx.fs.findFirst(joinText(dir, "*.*"));
+  return result < 4 || result > 17;
+}
+
+void setLogFile(RunSettings& settings, std::string_view value) {
+  PathParts parts = splitPath(value);
+  settings.logDir = parts.dir;
+  settings.logName = joinText(parts.name, parts.ext);
+}
+
+void setReportFile(RunContext& ctx, std::string_view value) {
+  PathParts parts = splitPath(value);
+  std::string file = joinText(parts.name, parts.ext);
+  if (testReportDir(ctx, parts.dir)) {
+    ctx.settings.reportPath = joinText(parts.dir, file);
+  } else {
+    ctx.console.line("Invalid report directory specified.");
+    ctx.settings.reportPath = file;
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,26 @@
+// The path settings that a switch and a configuration key share: the mail
+// log's file spec and the report file, both split the DOS way.
+#pragma once
+
+#include <string_view>
+
+#include "app/run_context.h"
+#include "settings/run_settings.h"
+
+namespace qv {
+
+// True unless listing dir's "*.*" fails with a DOS result from 4 to 17
+// (access denied, invalid drive and the like). A missing file, a missing
+// directory (the report stage then fails to create the file) and an empty
+// listing all pass.
+bool testReportDir(RunContext& ctx, std::string_view dir);
+
+// A log file spec: logDir gets its directory, logName its name and extension.
+void setLogFile(RunSettings& settings, std::string_view value);
+
+// A report file spec: reportPath gets directory, name and extension when the
+// directory passes testReportDir; otherwise the sysop is told and the report
+// falls back to the bare name in the current directory.
+void setReportFile(RunContext& ctx, std::string_view value);
+
+}  // namespace qv

@@ -1,0 +1,70 @@
+#include "settings/switches.h"
+
+#include <string_view>
+
+#include "app/exit_code.h"
+#include "settings/date_args.h"
+#include "settings/path_settings.h"
+#include "text/text_ops.h"
+
+namespace qv {
+namespace {
+
+void applyParameter(RunContext& ctx, std::string_view parameter) {
+  RunSettings& s = ctx.settings;
+  const std::string upper = upperCase(parameter);
+  auto has = [&](std::string_view switchText) { return findText(switchText, upper) != 0; };
+  // The upper-cased parameter without the switch text; what stood before it stays.
+  auto valueOf = [&](std::string_view switchText) {
+    return deleteText(upper, static_cast<long>(findText(switchText, upper)), 3);
+  };
+
+  if (has("/S:")) s.statusPath = valueOf("/S:");
+  if (has("/L:")) setLogFile(s, valueOf("/L:"));
+  if (has("/R:")) setReportFile(ctx, valueOf("/R:"));
+  if (has("/X:")) s.skipPath = valueOf("/X:");
+  if (has("/N")) s.doNetMail = true;
+  if (has("/G")) s.doGroupMail = true;
+  if (has("/E-")) s.doEchoMail = false;
+  if (has("/F:")) takeFromDate(ctx, parameter);
+  if (has("/T:")) takeToDate(ctx, parameter);
+  if (has("/P")) s.purgeLog = true;
+  if (has("/M-")) s.skipMainReport = true;
+  if (has("/I-")) s.skipNoInboundReport = true;
+  if (has("/O-")) s.skipNoOutboundReport = true;
+  if (has("/S") && !has("/S:")) s.stripColor = true;
+}
+
+void refuse(Console& console, std::string_view message) {
+  console.line();
+  console.line(message);
+  console.line();
+  endRun(ExitCode::Aborted);
+}
+
+}  // namespace
+
+void parseSwitches(RunContext& ctx, std::span<const std::string> params) {
+  for (const std::string& parameter : params) applyParameter(ctx, cutText(parameter));
+}
+
+void applyDefaults(RunSettings& settings) {
+  if (trimBlanks(settings.logName).empty()) settings.logName = "TELEMAIL.LOG";
+  std::string_view report = trimBlanks(settings.reportPath);
+  // A path ending in '\' names the report's directory, not the report.
+  if (report.empty() || settings.reportPath.back() == '\\') {
+    settings.reportPath = joinText(report, "QUOR.VEX");
+  }
+}
+
+void validateSettings(RunContext& ctx) {
+  const RunSettings& s = ctx.settings;
+  if (s.skipMainReport && s.skipNoInboundReport && s.skipNoOutboundReport) {
+    refuse(ctx.console, "You can not disable generation of all 3 reports!");
+  }
+  if (!s.doNetMail && !s.doEchoMail && !s.doGroupMail) {
+    refuse(ctx.console, "You can not disable processing of EchoMail, NetMail AND GroupMail!");
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "settings_probe.h"
+
+namespace qv::test {
+namespace {
+
+constexpr const char* kDefaults = "status= log=|TELEMAIL.LOG skip= report=QUOR.VEX flags=E";
+
+struct ConfigCase {
+  std::string file;
+  std::string settings;
+};
+
+TEST(ConfigFile, KeysAndWords) {
+  const std::vector<ConfigCase> cases = {
+      {"", kDefaults},
+      {"; comments only\r\n;STATUSDIR=C:\\X\r\n", kDefaults},
+      {"STATUSDIR = c:\\tg ; main board\r\n",
+       "status=C:\\TG log=|TELEMAIL.LOG skip= report=QUOR.VEX flags=E"},
+      {"  statusdir=c:\\tg\r\nSTATUSDIR=C:\\TG2",
+       "status=C:\\TG2 log=|TELEMAIL.LOG skip= report=QUOR.VEX flags=E"},
+      {"TMLOGDIR=C:\\TG\\LOGS\r\n", "status= log=C:\\TG\\|LOGS skip= report=QUOR.VEX flags=E"},
+      {"TMLOGDIR=C:\\TG\\LOGS\\\r\n",
+       "status= log=C:\\TG\\LOGS\\|TELEMAIL.LOG skip= report=QUOR.VEX flags=E"},
+      {"REPORTDIR=c:\\reports\\\r\n", "status= log=|TELEMAIL.LOG skip= report=C:\\REPORTS\\QUOR.VEX flags=E"},
+      {"SkipFile=c:\\tg\\skip.lst\r\n",
+       "status= log=|TELEMAIL.LOG skip=C:\\TG\\SKIP.LST report=QUOR.VEX flags=E"},
+      {"DONETMAIL=yes\r\nDOGROUPMAIL=True\r\nPURGELOG=ON\r\nSTRIPCOLOR=on\r\n",
+       "status= log=|TELEMAIL.LOG skip= report=QUOR.VEX flags=NEGPS"},
+      {"DONETMAIL=Y\r\nDOGROUPMAIL=1\r\nPURGELOG=\r\nSTRIPCOLOR=YES PLEASE\r\n", kDefaults},
+      {"DOECHOMAIL=ENABLED\r\nDONETMAIL=ON\r\n", "status= log=|TELEMAIL.LOG skip= report=QUOR.VEX flags=N"},
+      {"DOMAIN=no\r\nDONOINBOUND=FALSE\r\n", "status= log=|TELEMAIL.LOG skip= report=QUOR.VEX flags=EMI"},
+      {"DONOOUTBOUND=Off\r\n", "status= log=|TELEMAIL.LOG skip= report=QUOR.VEX flags=EO"},
+      // Only a negative word switches a section off; a later line switches it on again.
+      {"DOMAIN=NO\r\nDOMAIN=YES\r\nDONOINBOUND=NO\r\nDONOINBOUND=\r\nDONOOUTBOUND=NO\r\nDONOOUTBOUND="
+       "MAYBE\r\n",
+       kDefaults},
+      {"DONETMAIL=YES;=NO\r\n", "status= log=|TELEMAIL.LOG skip= report=QUOR.VEX flags=NE"},
+      {"NOSUCHKEY=YES\r\n=C:\\X\r\nSTATUSDIR C:\\X\r\nDONETMAIL==YES\r\nSTATUS DIR=C:\\X\r\n", kDefaults},
+      // Unix line ends read as well; nothing after a Ctrl-Z is read.
+      {"DONETMAIL=YES\nPURGELOG=YES\n\x1aSTATUSDIR=C:\\X\r\n",
+       "status= log=|TELEMAIL.LOG skip= report=QUOR.VEX flags=NEP"},
+  };
+  for (const ConfigCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    StageHarness h;
+    h.dir.write("my.cfg", c.file);  // the upper-cased name still finds it
+    EXPECT_EQ(runSettings(h, {"@my.cfg"}), std::nullopt);
+    EXPECT_EQ(describe(h.ctx.settings), c.settings);
+    EXPECT_EQ(h.output(), "Reading configuration file MY.CFG. . .\r\n");
+  }
+}
+
+TEST(ConfigFile, SwitchesOverrideTheFileButCannotClearItsFlags) {
+  StageHarness h;
+  h.dir.write("BBS/NODE.CFG",
+              "STATUSDIR=C:\\A\r\nSKIPFILE=C:\\SKIP.A\r\nDONETMAIL=YES\r\nDOECHOMAIL=NO\r\nPURGELOG=YES\r\n");
+  EXPECT_EQ(runSettings(h, {"/S:C:\\B", "@c:\\bbs\\node.cfg", "/G"}), std::nullopt);
+  EXPECT_EQ(describe(h.ctx.settings),
+            "status=C:\\B log=|TELEMAIL.LOG skip=C:\\SKIP.A report=QUOR.VEX flags=NGP");
+  EXPECT_EQ(h.output(), "Reading configuration file C:\\BBS\\NODE.CFG. . .\r\n");
+}
+
+TEST(ConfigFile, EchoMailOffInTheFileAloneIsRefused) {
+  StageHarness h;
+  h.dir.write("Q.CFG", "DOECHOMAIL=NO\r\n");
+  EXPECT_EQ(runSettings(h, {"@Q.CFG"}), ExitCode::Aborted);
+  EXPECT_EQ(h.output(),
+            "Reading configuration file Q.CFG. . .\r\n"
+            "\r\nYou can not disable processing of EchoMail, NetMail AND GroupMail!\r\n\r\n");
+}
+
+TEST(ConfigFile, SwitchTextInTheFileNameTakesEffect) {
+  StageHarness h;
+  h.dir.write("CFG/NET.CFG", "");
+  EXPECT_EQ(runSettings(h, {"@CFG/NET.CFG"}), std::nullopt);
+  EXPECT_TRUE(h.ctx.settings.doNetMail);
+}
+
+TEST(ConfigFile, InvalidReportDirectoryContinuesTheProgressLine) {
+  StageHarness h;
+  h.dir.write("Q.CFG", "REPORTDIR=Q:\\REP\\WEEK.TXT\r\n");
+  EXPECT_EQ(runSettings(h, {"@Q.CFG"}), std::nullopt);
+  EXPECT_EQ(h.ctx.settings.reportPath.str(), "WEEK.TXT");
+  EXPECT_EQ(h.output(), "Reading configuration file Q.CFG. . .Invalid report directory specified.\r\n\r\n");
+}
+
+TEST(ConfigFile, MissingFileEndsWithCode8BeforeAnyProgressLine) {
+  struct Case {
+    std::vector<std::string> params;
+    std::string name;
+  };
+  const std::vector<Case> cases = {
+      {{"@none.cfg", "/N"}, "NONE.CFG"},
+      {{"/R:C:\\@REP\\"}, "REP\\"},  // an '@' inside another parameter starts the name
+      {{"@", "/N"}, ""},
+      {{"/N", "@"}, ""},
+      {{"@CFGDIR"}, "CFGDIR"},  // a directory of that name does not count
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StageHarness h;
+    h.dir.mkdir("CFGDIR");
+    EXPECT_EQ(runSettings(h, c.params), ExitCode::ConfigNotFound);
+    EXPECT_EQ(h.output(), "Can't find configuration file " + c.name + "\r\n\r\n");
+  }
+}
+
+TEST(ConfigFile, LongLinesAndBinaryBytesAreHarmless) {
+  StageHarness h;
+  std::string binary;
+  for (int round = 0; round < 4000; ++round) {
+    for (int b = 0; b < 256; ++b) {
+      if (b != 26) binary += static_cast<char>(b);
+    }
+  }
+  h.dir.write("BIG.CFG", "STATUSDIR=" + std::string(300, 'x') + "\r\nDONETMAIL=YES\r\n" + binary +
+                             "\r\nPURGELOG=YES\r\n");
+  EXPECT_EQ(runSettings(h, {"@BIG.CFG"}), std::nullopt);
+  // The 300-character line keeps its first 255 characters; the next line is read whole.
+  EXPECT_EQ(h.ctx.settings.statusPath.str(), std::string(245, 'X'));
+  EXPECT_TRUE(h.ctx.settings.doNetMail);
+  EXPECT_TRUE(h.ctx.settings.purgeLog);
+  EXPECT_EQ(h.output(), "Reading configuration file BIG.CFG. . .\r\n");
+}
+
+TEST(ConfigFile, FileThatCannotBeOpened) {
+  // A socket is a directory entry that is no directory but refuses open(),
+  // for root as well.
+  StageHarness h;
+  std::string host = h.dir.at("SOCK.CFG");
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  ASSERT_LT(host.size(), sizeof(addr.sun_path));
+  std::memcpy(addr.sun_path, host.c_str(), host.size() + 1);
+  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+  EXPECT_EQ(runSettings(h, {"@sock.cfg"}), ExitCode::IoError);
+  ::close(fd);
+  EXPECT_EQ(h.output(), "Reading configuration file SOCK.CFG. . .\r\n\r\nError opening SOCK.CFG\r\n\r\n");
+}
+
+TEST(ConfigFile, FileThatFailsToRead) {
+  // Opens fine, but reading from its start fails with an I/O error.
+  StageHarness h;
+  ASSERT_EQ(::symlink("/proc/self/mem", h.dir.at("MEM.CFG").c_str()), 0);
+  EXPECT_EQ(runSettings(h, {"@MEM.CFG"}), ExitCode::IoError);
+  EXPECT_EQ(h.output(),
+            "Reading configuration file MEM.CFG. . .\r\n\r\nError reading configuration file\r\n\r\n");
+}
+
+}  // namespace
+}  // namespace qv::test
