@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "bbs/base_selection.h"
+#include "bbs/board_reader.h"
+#include "bbs/display_name.h"
+#include "support/board_files.h"
+#include "support/stage_harness.h"
+
+namespace qv {
+namespace {
+
+using test::boardRecord;
+using test::StageHarness;
+
+std::string blanks(std::size_t n) { return std::string(n, ' '); }
+
+TEST(DisplayName, RemovesCodesAndFillsFortyVisibleColumns) {
+  const std::string forty(40, 'x');
+  struct Case {
+    std::string name;
+    bool stripColor;
+    std::string shown;
+  } cases[] = {
+      {"^3Sysop^5Chat", true, "SysopChat" + blanks(31)},
+      {"^3Sysop^5Chat", false, "^3Sysop^5Chat" + blanks(31)},  // codes kept, not counted
+      {"\x03" "4Red", true, "Red" + blanks(37)},
+      {"\x03" "4Red", false, "\x03" "4Red" + blanks(37)},
+      {"@1Chat", true, "Chat" + blanks(36)},
+      {"@1Chat", false, "Chat" + blanks(36)},  // at-codes always go
+      {"^^A", true, "A" + blanks(39)},
+      {"@@X", false, "X" + blanks(39)},
+      {"@^1Y", true, "1Y" + blanks(38)},       // "@^" is the at-code pair
+      {"Chat^", true, "Chat^" + blanks(35)},   // a lone last code character stays
+      {"Chat\x03", true, "Chat\x03" + blanks(35)},
+      {"Chat@", false, "Chat@" + blanks(35)},
+      {"", true, blanks(40)},
+      {forty, false, forty},
+      {"^1" + std::string(38, 'y'), false, "^1" + std::string(38, 'y') + blanks(2)},  // 42 in all
+      {"@1" + std::string(38, 'y'), false, std::string(38, 'y') + blanks(2)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(makeDisplayName(c.name, c.stripColor).view(), c.shown) << c.name << " strip=" << c.stripColor;
+  }
+}
+
+TEST(DisplayName, EachStripRemovesOnlyItsOwnCodes) {
+  EXPECT_EQ(stripAtCodes("a^1b@2c\x03" "3d"), "a^1bc\x03" "3d");
+  EXPECT_EQ(stripCaretCodes("a^1b@2c\x03" "3d"), "ab@2cd");
+  EXPECT_EQ(stripCaretCodes("^"), "^");
+  EXPECT_EQ(stripAtCodes(""), "");
+}
+
+TEST(TypeSelection, EachTypeAnswersToItsOwnSwitchOnly) {
+  struct Case {
+    bool net, echo, group;
+    std::string selected;  // which of types 0..4 and 255 are selected
+  } cases[] = {
+      {false, true, false, "..x..."},
+      {true, false, false, ".x...."},
+      {false, false, true, "...x.."},
+      {true, true, true, ".xxx.."},
+      {false, false, false, "......"},
+  };
+  const std::uint8_t types[] = {0, 1, 2, 3, 4, 255};
+  for (const Case& c : cases) {
+    RunSettings s;
+    s.doNetMail = c.net;
+    s.doEchoMail = c.echo;
+    s.doGroupMail = c.group;
+    std::string got;
+    for (std::uint8_t t : types) got += isTypeSelected(s, t) ? 'x' : '.';
+    EXPECT_EQ(got, c.selected) << c.net << c.echo << c.group;
+  }
+}
+
+TEST(AddBoard, AppendsSelectedBasesInOrderAndLeavesSkippedOnesOut) {
+  StageHarness h;
+  h.ctx.settings.doNetMail = true;
+  h.ctx.skipList.entries = {"#2", "LOCAL"};
+  h.ctx.settings.stripColor = true;
+  const BoardRecord records[] = {
+      decodeBoardRecord(boardRecord("^1Net", "NETMAIL", 1)),
+      decodeBoardRecord(boardRecord("Group", "GROUP", 3)),  // type not enabled
+      decodeBoardRecord(boardRecord("Echo", "ECHO2", 2)),   // skipped by number
+      decodeBoardRecord(boardRecord("Local", "LOCAL", 2)),  // skipped by name
+      decodeBoardRecord(boardRecord("Twin", "ECHO1", 2)),
+      decodeBoardRecord(boardRecord("Twin again", "ECHO1", 2)),
+  };
+  long number = 0;
+  for (const BoardRecord& r : records) addBoard(h.ctx, r, number++);
+
+  const auto& entries = h.ctx.bases.entries;
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].fileName.view(), "NETMAIL");
+  EXPECT_EQ(entries[0].displayName.view(), "Net" + blanks(37));
+  EXPECT_EQ(entries[1].fileName.view(), "ECHO1");
+  EXPECT_EQ(entries[2].fileName.view(), "ECHO1");
+  EXPECT_EQ(entries[2].displayName.view(), "Twin again" + blanks(30));
+  for (const BaseEntry& e : entries) {
+    EXPECT_EQ(e.inbound, 0);
+    EXPECT_EQ(e.outbound, 0);
+  }
+  EXPECT_EQ(h.ctx.bases.leftOut, 0u);
+}
+
+TEST(AddBoard, BasesBeyond255AreCountedAndReported) {
+  StageHarness h;
+  for (long n = 0; n < 300; ++n) addBoard(h.ctx, decodeBoardRecord(boardRecord("B", "B" + std::to_string(n), 2)), n);
+  ASSERT_EQ(h.ctx.bases.entries.size(), 255u);
+  EXPECT_EQ(h.ctx.bases.entries.back().fileName.view(), "B254");
+  EXPECT_EQ(h.ctx.bases.leftOut, 45u);
+  EXPECT_EQ(h.run([&] {
+    reportLeftOutBases(h.ctx);
+    requireSelectedBases(h.ctx);
+  }),
+            std::nullopt);
+  EXPECT_EQ(h.output(), "Too many message bases: 45 left out of the report.\r\n");
+}
+
+TEST(BaseTable, BuiltFromBoardsDatWithSkipList) {
+  StageHarness h;
+  h.dir.write("BOARDS.DAT", boardRecord("Net", "NETMAIL", 1) + boardRecord("Echo", "ECHO1", 2) +
+                                boardRecord("Skip me", "ECHO2", 2) + boardRecord("@2Last", "ECHO3", 2));
+  h.ctx.boardsPath = "C:\\BOARDS.DAT";
+  h.ctx.skipList.entries = {"#2"};
+  EXPECT_EQ(h.run([&] {
+    readBoardRecords(h.ctx);
+    reportLeftOutBases(h.ctx);
+    requireSelectedBases(h.ctx);
+  }),
+            std::nullopt);
+  EXPECT_EQ(h.output(), "Reading C:\\BOARDS.DAT . . .\r\n");
+  ASSERT_EQ(h.ctx.bases.entries.size(), 2u);
+  EXPECT_EQ(h.ctx.bases.entries[0].fileName.view(), "ECHO1");
+  EXPECT_EQ(h.ctx.bases.entries[1].displayName.view(), "Last" + blanks(36));
+}
+
+TEST(BaseTable, NothingSelectedEndsTheRun) {
+  // An empty BOARDS.DAT, and one whose only base is of a type not enabled.
+  for (const std::string& boards : {std::string(), boardRecord("Net", "NETMAIL", 1)}) {
+    StageHarness h;
+    h.dir.write("BOARDS.DAT", boards);
+    h.ctx.boardsPath = "C:\\BOARDS.DAT";
+    EXPECT_EQ(h.run([&] {
+      readBoardRecords(h.ctx);
+      reportLeftOutBases(h.ctx);
+      requireSelectedBases(h.ctx);
+    }),
+              ExitCode::Aborted);
+    EXPECT_EQ(h.output(), "Reading C:\\BOARDS.DAT . . .\r\nNothing to do!\r\n\r\n");
+  }
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,42 @@
+// A file system that passes everything on to a real one, except that opening
+// one chosen file for reading fails outright or gives a file whose every read
+// fails: the faults a test cannot make on a temporary directory as root.
+#pragma once
+
+#include <fcntl.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+
+namespace qv::test {
+
+class FaultyFileSystem final : public platform::FileSystem {
+ public:
+  enum class Fault { RefuseOpen, FailReads };
+
+  FaultyFileSystem(const platform::FileSystem& inner, std::string path, Fault fault)
+      : inner_(inner), path_(std::move(path)), fault_(fault) {}
+
+  bool fileExists(std::string_view path) const override { return inner_.fileExists(path); }
+  int findFirst(std::string_view pattern) const override { return inner_.findFirst(pattern); }
+  std::string currentDirectory() const override { return inner_.currentDirectory(); }
+  std::string expandPath(std::string_view path) const override { return inner_.expandPath(path); }
+  std::string searchPath() const override { return inner_.searchPath(); }
+  platform::HostFile openRead(std::string_view path) const override {
+    if (path != path_) return inner_.openRead(path);
+    if (fault_ == Fault::RefuseOpen) return platform::HostFile();
+    return platform::HostFile(::open("/dev/null", O_WRONLY | O_CLOEXEC));  // reading it fails
+  }
+  platform::HostFile openAppend(std::string_view path) const override { return inner_.openAppend(path); }
+  platform::HostFile create(std::string_view path) const override { return inner_.create(path); }
+  bool erase(std::string_view path) const override { return inner_.erase(path); }
+
+ private:
+  const platform::FileSystem& inner_;
+  std::string path_;
+  Fault fault_;
+};
+
+}  // namespace qv::test
