@@ -1,0 +1,27 @@
+// Adds the message count of one traffic line to the base it names.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "bbs/base_table.h"
+
+namespace qv {
+
+// Entry number (from 1) of the first base whose file name is exactly name,
+// case included; 0 when there is none.
+std::size_t lookupBase(const BaseTable& bases, std::string_view name);
+
+// A line's count text as a message count: leading blanks, an optional sign,
+// one or more digits and nothing after them. A count outside 0..65535 (a
+// minus with a non-zero value, or 65536 and more) is no count either.
+std::optional<std::uint16_t> parseLineCount(std::string_view text);
+
+// Adds the count of one log line (not a date header) to the inbound or the
+// outbound counter of the base it names; a line that names no base of the
+// table, has no direction or no readable count changes nothing.
+void tallyTrafficLine(BaseTable& bases, std::string_view line);
+
+}  // namespace qv

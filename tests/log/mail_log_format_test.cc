@@ -1,0 +1,165 @@
+#include "log/mail_log_format.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace qv {
+namespace {
+
+// A header as the mail processor writes it: day in columns 17-18, month
+// name in 20-22, year in 24-25.
+std::string header(std::string_view day, std::string_view month, std::string_view year) {
+  return "----------  Thu " + std::string(day) + " " + std::string(month) + " " +
+         std::string(year) + " 14:02:11, mail run begins";
+}
+
+TEST(IsDateHeader, FindsTenHyphensAnywhere) {
+  EXPECT_TRUE(isDateHeader(header("05", "Jan", "95")));
+  EXPECT_TRUE(isDateHeader("----------"));
+  EXPECT_TRUE(isDateHeader("text -- then ------------ more"));
+  EXPECT_TRUE(isDateHeader("(ABC) - 3 of 3 Inbound ----------"));  // a header whatever else it holds
+  EXPECT_FALSE(isDateHeader("---------"));
+  EXPECT_FALSE(isDateHeader("----- -----"));
+  EXPECT_FALSE(isDateHeader("  Inbound (ABC) - 3 of 3 messages"));
+  EXPECT_FALSE(isDateHeader(""));
+}
+
+TEST(ReadHeaderDate, TakesColumnsAndAppliesZeroFix) {
+  struct Case {
+    std::string line;
+    std::string monthBefore;
+    std::string day, month, year;
+  } cases[] = {
+      {header("05", "Jan", "95"), "  ", "05", "01", "95"},
+      {header("31", "Dec", "99"), "  ", "31", "12", "99"},
+      {header(" 7", "Oct", " 0"), "  ", "07", "10", "00"},  // leading blank becomes 0
+      {header("7 ", "Nov", "94"), "  ", "7 ", "11", "94"},  // a blank in second place stays
+      {header("05", "JAN", "95"), "03", "05", "03", "95"},  // unknown month keeps the old one
+      {header("05", "jan", "95"), "12", "05", "12", "95"},
+      {header("05", "Xyz", "95"), "  ", "05", "0 ", "95"},  // two blanks become "0 "
+      {header("ab", "Mar", "cd"), "  ", "ab", "03", "cd"},  // non-digits are kept as they are
+      {header("05", "Janvier", "95"), "  ", "05", "01", "ie"},  // only 20-22 compared
+      // Short lines: only the characters that are there.
+      {"----------      12 Fe", "  ", "12", "0 ", ""},   // 21 chars: month cut short, no year
+      {"----------      12 F", "04", "12", "04", ""},   // 20 chars
+      {"----------      1", "  ", "1", "0 ", ""},       // 17 chars: one day character
+      {"----------", "05", "", "05", ""},
+      {"----------      12 Feb 9", "  ", "12", "02", "9"},  // 24 chars: one year character
+  };
+  for (const Case& c : cases) {
+    ShortText<2> day{"xx"}, month{c.monthBefore}, year{"yy"};
+    readHeaderDate(c.line, day, month, year);
+    EXPECT_EQ(day.str(), c.day) << c.line;
+    EXPECT_EQ(month.str(), c.month) << c.line;
+    EXPECT_EQ(year.str(), c.year) << c.line;
+  }
+}
+
+TEST(ReadHeaderDate, KnowsEveryMonth) {
+  const char* expected[] = {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12"};
+  for (std::size_t m = 0; m < MonthNames.size(); ++m) {
+    ShortText<2> day, month{"  "}, year;
+    readHeaderDate(header("01", MonthNames[m].substr(0, 3), "95"), day, month, year);
+    EXPECT_EQ(month.str(), expected[m]) << MonthNames[m];
+  }
+}
+
+TEST(SplitTrafficLine, RejectsLinesWithoutBothParenthesesOrWithPurge) {
+  for (std::string_view line : {
+           "  Inbound ABC - 12 of 12 messages",
+           "  Inbound (ABC - 12 of 12 messages",
+           "  Inbound ABC) - 12 of 12 messages",
+           "  Purge (ABC) - 12 of 12 Inbound",
+           "  Inbound (Purge) - 12 of 12",  // inside the parentheses too
+           "",
+       }) {
+    EXPECT_FALSE(splitTrafficLine(line).has_value()) << line;
+  }
+  // PURGE in capitals is not the word.
+  EXPECT_TRUE(splitTrafficLine("  Inbound (PURGE) - 1 of 1").has_value());
+}
+
+TEST(SplitTrafficLine, TakesNameDirectionAndCount) {
+  using D = TrafficDirection;
+  struct Case {
+    std::string line;
+    std::string name;
+    D direction;
+    std::string count;
+  } cases[] = {
+      // Real-looking lines.
+      {"  Inbound  Sysop Chat Echo (SYSCHAT) - 12 of 40 messages imported", "SYSCHAT",
+       D::Inbound, "12"},
+      {"  Outbound Sysop Chat Echo (SYSCHAT): 7 of 7 messages scanned", "SYSCHAT", D::Outbound,
+       "7"},
+      {"  Bad packet from 1:2/3 (PKT00001) dropped", "PKT00001", D::None, ""},
+      // Name: trimmed, cut to 8, empty when the parentheses are empty or reversed.
+      {"Inbound (  ABC  ) - 1 of 1", "ABC", D::Inbound, "1"},
+      {"Inbound (ABCDEFGHIJ) - 2 of 2", "ABCDEFGH", D::Inbound, "2"},
+      {"Inbound ( ABCDEFGHIJ ) - 2 of 2", "ABCDEFGH", D::Inbound, "2"},
+      {"Inbound ) - 3 of 3 (", "", D::Inbound, "3"},
+      {"Inbound () - 3 of 3", "", D::Inbound, "3"},
+      {"Inbound (abc) - 3 of 3", "abc", D::Inbound, "3"},  // case kept
+      {"Inbound (A\tB) - 3 of 3", "A\tB", D::Inbound, "3"},
+      // Direction: Inbound wins, searched everywhere, case-sensitive.
+      {"Outbound then Inbound (ABC) - 4 of 4", "ABC", D::Inbound, "4"},
+      {"Moved (Inbound) - 4 of 4", "Inbound", D::Inbound, "4"},
+      {"INBOUND (ABC) - 4 of 4", "ABC", D::None, ""},
+      {"OUTBOUND (ABC): 4 of 4", "ABC", D::None, ""},
+      // Outbound prefers "):" over ") -"; inbound never looks at "):".
+      {"Outbound (X) - 5 (ABC): 6 of 6", "X", D::Outbound, "6"},
+      {"Inbound (X) - 5 (ABC): 6 of 6", "X", D::Inbound, "5 (ABC): 6"},
+      {"Outbound (ABC): 6 of 6 (X) - 5", "ABC", D::Outbound, "6"},
+      {"Outbound (ABC) - 5 of 5", "ABC", D::Outbound, "5"},
+      {"Inbound (ABC): 6 of 6", "ABC", D::Inbound, "ound (ABC): 6"},  // no ") -": from column 4
+      {"Out (ABC) 6 of 6 Outbound", "ABC", D::Outbound, " (ABC) 6"},
+      // "of": the first one, wherever it stands.
+      {"Inbound (ABC) - 12 messages", "ABC", D::Inbound, ""},
+      {"Inbound (proof) - 12 of 12", "proof", D::Inbound, ""},  // "of" before the count
+      {"Inbound of (ABC) - 12 of 12", "ABC", D::Inbound, ""},
+      {"Inbound (ABC) - 12  of 12", "ABC", D::Inbound, "12 "},  // two blanks leave one
+      {"Inbound (ABC) -12 of 12", "ABC", D::Inbound, "2"},  // the character after "-" is skipped
+      {"Inbound (ABC) - of", "ABC", D::Inbound, ""},
+      {"Inbound (ABC) -  of", "ABC", D::Inbound, ""},
+      {"Inbound (ABC) -   of", "ABC", D::Inbound, " "},
+  };
+  for (const Case& c : cases) {
+    std::optional<TrafficLine> t = splitTrafficLine(c.line);
+    ASSERT_TRUE(t.has_value()) << c.line;
+    EXPECT_EQ(t->name.str(), c.name) << c.line;
+    EXPECT_EQ(t->direction, c.direction) << c.line;
+    EXPECT_EQ(std::string(t->count), c.count) << c.line;
+  }
+}
+
+// A marker at the very end of a full 255-character line puts the count's
+// first column past the line: the count is empty and nothing reads beyond.
+TEST(SplitTrafficLine, MarkersAtTheEndOfAFullLine) {
+  auto fullLine = [](std::string_view head, std::string_view tail) {
+    std::string line(head);
+    line.append(255 - head.size() - tail.size(), 'x');
+    line.append(tail);
+    EXPECT_EQ(line.size(), 255u);
+    return line;
+  };
+  struct Case {
+    std::string line;
+    std::string count;
+  } cases[] = {
+      {fullLine("Inbound (ABC of", ") -"), ""},       // ") -" at 253: count would start at 257
+      {fullLine("Inbound (ABC of", ") - "), ""},      // ") -" at 252: starts at 256
+      {fullLine("Outbound (ABC of", "):"), ""},       // "):" at 254: starts at 257
+      {fullLine("Outbound (ABC of", "): "), ""},      // "):" at 253: starts at 256
+      {fullLine("Outbound (ABC) - 9 of", "):"), ""},  // "):" wins even then
+      {fullLine("Inbound (ABC) - 9 of", ""), "9"},
+  };
+  for (const Case& c : cases) {
+    std::optional<TrafficLine> t = splitTrafficLine(c.line);
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(std::string(t->count), c.count) << c.line.substr(0, 30);
+  }
+}
+
+}  // namespace
+}  // namespace qv
