@@ -1,0 +1,126 @@
+#include "log/date_window_scan.h"
+
+#include <optional>
+#include <string>
+
+#include "app/messages.h"
+#include "log/mail_log_format.h"
+#include "log/traffic_tally.h"
+#include "platform/host_file.h"
+#include "text/text_ops.h"
+#include "text/text_reader.h"
+
+namespace qv {
+namespace {
+
+DateNumbers headerNumbers(const ShortText<2>& day, const ShortText<2>& month,
+                          const ShortText<2>& year) {
+  return {numericValue(month), numericValue(day), numericValue(year)};
+}
+
+// A date switch's number as a header would show it: right-aligned in two
+// characters, a leading blank made '0'; a three-digit year keeps its first two.
+ShortText<2> periodText(unsigned number) {
+  std::string text = std::to_string(number);
+  if (text.size() < 2) text.insert(0, 1, '0');
+  return text;
+}
+
+// The window ended at a header past the TO date: the period ends on that date.
+void endAtToDate(ReportPeriod& period, const MailDate& to) {
+  period.endDay = periodText(to.day);
+  period.endMonth = periodText(to.month);
+  period.endYear = periodText(to.year);
+}
+
+bool opensWindow(const DateNumbers& header, const MailDate& from) {
+  if (!from.given()) return true;
+  DateNumbers start = numbersOf(from);
+  bool same = header.day == start.day && header.month == start.month && header.year == start.year;
+  return same || dateAfter(header, start);
+}
+
+bool endsWindow(const DateNumbers& header, const MailDate& to) {
+  return to.given() && dateAfter(header, numbersOf(to));
+}
+
+// The log's lines, each read checked; a failed read ends the run (the log
+// closes as the stack unwinds).
+class LogLines {
+ public:
+  LogLines(RunContext& ctx, platform::HostFile& file, std::string_view path)
+      : ctx_(ctx), reader_(file), path_(path) {}
+
+  std::optional<std::string_view> next() {
+    bool ended = reader_.atEnd();
+    requireIo(ctx_.console, !reader_.failed(), "reading", path_);
+    if (ended) return std::nullopt;
+    std::string_view line = reader_.readLine();
+    requireIo(ctx_.console, !reader_.failed(), "reading", path_);
+    return line;
+  }
+
+ private:
+  RunContext& ctx_;
+  TextReader reader_;
+  std::string_view path_;
+};
+
+}  // namespace
+
+void scanMailLog(RunContext& ctx) {
+  const std::string path = joinText(ctx.settings.logDir, ctx.settings.logName);
+  const MailDate& from = ctx.settings.fromDate;
+  const MailDate& to = ctx.settings.toDate;
+  ReportPeriod& period = ctx.period;
+
+  ctx.console.write("Processing " + path + " . . .");
+  platform::HostFile file = ctx.fs.openRead(path);
+  requireIo(ctx.console, file.isOpen(), "opening", path);
+  LogLines lines(ctx, file, path);
+
+  ctx.scanState = ScanState::BeforeStart;
+  while (ctx.scanState == ScanState::BeforeStart) {
+    std::optional<std::string_view> line = lines.next();
+    if (!line) break;
+    if (!isDateHeader(*line)) continue;
+    readHeaderDate(*line, period.startDay, period.startMonth, period.startYear);
+    DateNumbers header = headerNumbers(period.startDay, period.startMonth, period.startYear);
+    if (!opensWindow(header, from)) continue;
+    ctx.scanState = ScanState::InWindow;
+    // A start header already past the TO date opens an empty window: what
+    // follows it lies outside the requested period.
+    if (endsWindow(header, to)) {
+      endAtToDate(period, to);
+      ctx.scanState = ScanState::Finished;
+    }
+  }
+
+  if (ctx.scanState == ScanState::BeforeStart) {
+    ctx.console.line("Start date " + std::to_string(from.month) + "/" + std::to_string(from.day) +
+                     "/" + std::to_string(from.year) + " not found.  Aborting program . . .");
+    ctx.console.line();
+    file.close();
+    endRun(ExitCode::Aborted);
+  }
+
+  while (ctx.scanState == ScanState::InWindow) {
+    std::optional<std::string_view> line = lines.next();
+    if (!line) {
+      ctx.scanState = ScanState::Finished;
+    } else if (isDateHeader(*line)) {
+      readHeaderDate(*line, period.endDay, period.endMonth, period.endYear);
+      if (endsWindow(headerNumbers(period.endDay, period.endMonth, period.endYear), to)) {
+        endAtToDate(period, to);
+        ctx.scanState = ScanState::Finished;
+      }
+    } else {
+      tallyTrafficLine(ctx.bases, *line);
+    }
+  }
+
+  requireIo(ctx.console, file.close(), "closing", path);
+  ctx.console.line();
+}
+
+}  // namespace qv
