@@ -3,12 +3,38 @@
 #include <memory>
 
 #include "app/messages.h"
+#include "bbs/base_selection.h"
+#include "bbs/board_reader.h"
+#include "bbs/input_files.h"
+#include "bbs/skip_file.h"
+#include "log/date_window_scan.h"
 #include "platform/posix_file_system.h"
+#include "report/log_purge.h"
+#include "report/report_file.h"
+#include "report/report_layout.h"
+#include "settings/settings_stage.h"
 
 namespace qv {
 
-void runStages(RunContext& /*ctx*/, std::span<const std::string> /*params*/) {
-  endRun(ExitCode::Done);
+void runStages(RunContext& ctx, std::span<const std::string> params) {
+  runSettingsStage(ctx, params);
+
+  locateInputFiles(ctx);
+  loadStatusRecord(ctx);
+  checkBoardsFile(ctx);
+  loadSkipList(ctx);
+  readBoardRecords(ctx);
+  reportLeftOutBases(ctx);
+  requireSelectedBases(ctx);
+
+  scanMailLog(ctx);
+
+  platform::HostFile report = openReportFile(ctx);
+  writeReport(ctx, report);
+  closeReportFile(ctx, report);
+
+  purgeMailLog(ctx);
+  printRunSummary(ctx);
 }
 
 ExitCode runQuorvex(std::span<const std::string> params, std::ostream& out) {
@@ -18,6 +44,7 @@ ExitCode runQuorvex(std::span<const std::string> params, std::ostream& out) {
     std::string error;
     std::unique_ptr<platform::FileSystem> fs = platform::openHostFileSystem(error);
     if (!fs) {
+      // The drive map is the platform's mount table: without it no path means anything.
       console.line(error);
       console.line();
       endRun(ExitCode::Aborted);

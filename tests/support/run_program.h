@@ -1,0 +1,28 @@
+// Runs the built quorvex as a separate process, the way a sysop's batch job
+// or cron does, and captures everything it prints.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qv::test {
+
+struct ProgramRun {
+  int exitCode = -1;  // -1 when it did not exit normally
+  int signal = 0;     // the signal that ended it, if any
+  std::string output; // standard output
+  std::string errors; // standard error (the program never writes there)
+};
+
+struct ProgramOptions {
+  std::string cwd;                       // host working directory
+  std::vector<std::string> env;          // NAME=VALUE, added to a minimal environment
+  bool unprivileged = false;             // run as nobody:nogroup (setpriv)
+};
+
+// The path of the program under test: $QUORVEX_BIN, else build/quorvex.
+std::string programPath();
+
+ProgramRun runProgram(const std::vector<std::string>& args, const ProgramOptions& options);
+
+}  // namespace qv::test
