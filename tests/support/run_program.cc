@@ -12,7 +12,14 @@ namespace qv::test {
 
 std::string programPath() {
   const char* bin = ::getenv("QUORVEX_BIN");
-  return bin != nullptr ? bin : "build/quorvex";
+  std::string path = bin != nullptr ? bin : "build/quorvex";
+  // The run changes directory first, so the program is named absolutely.
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real != nullptr) {
+    path = real;
+    ::free(real);
+  }
+  return path;
 }
 
 namespace {

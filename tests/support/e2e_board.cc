@@ -1,0 +1,34 @@
+#include "support/e2e_board.h"
+
+#include <sys/stat.h>
+
+namespace qv::test {
+
+E2eBoard::E2eBoard(std::string systemName) {
+  dir.write("BBS/STATUS.DAT", statusRecord("C:\\BBS\\DATA", systemName));
+  dir.write("BBS/DATA/BOARDS.DAT", "");
+  // The unprivileged user must be able to reach the board.
+  ::chmod(dir.path().c_str(), 0755);
+}
+
+void E2eBoard::addBase(std::string_view name, std::string_view fileName, std::uint8_t baseType) {
+  boards_ += boardRecord(name, fileName, baseType);
+  dir.write("BBS/DATA/BOARDS.DAT", boards_);
+}
+
+void E2eBoard::writeBoards(std::string_view bytes) {
+  boards_ = std::string(bytes);
+  dir.write("BBS/DATA/BOARDS.DAT", boards_);
+}
+
+void E2eBoard::writeLog(std::string_view text) { dir.write("BBS/TELEMAIL.LOG", text); }
+
+ProgramRun E2eBoard::run(const std::vector<std::string>& args, bool unprivileged, std::string_view cwd) const {
+  ProgramOptions options;
+  options.cwd = dir.at(cwd);
+  options.env = {"QUORVEX_DRIVES=C=" + dir.path()};
+  options.unprivileged = unprivileged;
+  return runProgram(args, options);
+}
+
+}  // namespace qv::test

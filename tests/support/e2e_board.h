@@ -1,0 +1,48 @@
+// A small board on disk for end-to-end runs of the built program. The
+// temporary directory is drive C: (QUORVEX_DRIVES), the board lives in
+// C:\BBS with its data in C:\BBS\DATA, and runs start in C:\BBS.
+//
+//   E2eBoard board;
+//   board.addBase("Fido Sysops", "FIDOSYS", kEchoMail);
+//   board.writeLog("----------  Mon 05 Dec 94 ...\r\n  Inbound  (FIDOSYS) - 3 of 3\r\n");
+//   ProgramRun run = board.run({"/N"});
+//   EXPECT_EQ(run.output, E2eBoard::kBanner + "Reading C:\\BBS\\STATUS.DAT . . .\r\n" ...);
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/board_files.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace qv::test {
+
+class E2eBoard {
+ public:
+  static inline const std::string kBanner = "\r\nQuorvex v1.2 - network mail traffic reports for Telegard\r\n\r\n";
+
+  explicit E2eBoard(std::string systemName = "Test Board");
+
+  // Appends a BOARDS.DAT record and rewrites the file.
+  void addBase(std::string_view name, std::string_view fileName, std::uint8_t baseType);
+  // Replaces BOARDS.DAT with raw bytes.
+  void writeBoards(std::string_view bytes);
+  void writeLog(std::string_view text);  // C:\BBS\TELEMAIL.LOG
+
+  // Runs quorvex in C:\BBS (or the given directory below C:\) with the board's drive map.
+  ProgramRun run(const std::vector<std::string>& args, bool unprivileged = false,
+                 std::string_view cwd = "BBS") const;
+
+  // The report file C:\BBS\QUOR.VEX as bytes ("<missing>" when absent).
+  std::string report() const { return dir.read("BBS/QUOR.VEX"); }
+
+  TempDir dir;
+
+ private:
+  std::string boards_;
+};
+
+}  // namespace qv::test
