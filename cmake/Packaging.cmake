@@ -1,1 +1,50 @@
-# Installing and packaging: filled in by the packaging work.
+# Installing and packaging: the man page next to the program, and a Debian
+# package built by CPack (cd build && cpack -G DEB).
+
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/man/quorvex.1 DESTINATION share/man/man1)
+
+set(CPACK_PACKAGE_NAME quorvex)
+set(CPACK_PACKAGE_VENDOR "Quorvex developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "network mail traffic report for a Telegard BBS")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Quorvex reads a Telegard board's STATUS.DAT and BOARDS.DAT and the mail\n\
+processor's log, counts per message base the network mail that came in and\n\
+went out over a date window, and appends a plain-text report. It runs on the\n\
+host, reading a board kept in a DOS emulator's directory.")
+set(CPACK_PACKAGE_CONTACT "Quorvex developers")
+set(CPACK_GENERATOR DEB)
+# The package holds what the build made; stripped, the program is a fraction
+# of its size and loses nothing a sysop needs.
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # quorvex_<version>_<arch>.deb
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Quorvex developers")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps (from dpkg-dev) works offline from the host's package
+# database; without it the runtime libraries are listed by hand.
+find_program(QUORVEX_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(QUORVEX_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+endif()
+
+include(CPack)
+
+if(QUORVEX_TESTS)
+  # The man page must render without a single warning.
+  add_test(NAME man_page_lint
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/package/man_lint.sh
+            ${CMAKE_CURRENT_SOURCE_DIR}/man/quorvex.1)
+  # Both install from the finished build; they share its install manifest.
+  add_test(NAME install_layout
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/package/install_test.sh
+            ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_COMMAND})
+  add_test(NAME deb_package
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/package/deb_test.sh
+            ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CPACK_COMMAND} ${PROJECT_VERSION}
+            ${CMAKE_CURRENT_SOURCE_DIR})
+  set_tests_properties(install_layout deb_package PROPERTIES
+    TIMEOUT 60 RESOURCE_LOCK quorvex_build_install)
+endif()

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a finished build, unpacks it into a scratch
+# root with dpkg -x and runs the unpacked program on a copy of the example
+# board, the way a sysop runs it on a board in a DOS emulator's directory.
+# Usage: deb_test.sh BUILD_DIR CPACK VERSION SOURCE_DIR
+set -euo pipefail
+build=$1 cpack=$2 version=$3 src=$4
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$cpack" -G DEB -B "$tmp/pkg" --config "$build/CPackConfig.cmake" >"$tmp/cpack.out" 2>&1 \
+  || { cat "$tmp/cpack.out"; fail "cpack -G DEB"; }
+deb="$tmp/pkg/quorvex_${version}_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || fail "no $(basename "$deb"); cpack made: $(ls "$tmp/pkg")"
+
+# The control fields apt and the sysop see.
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = quorvex ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
+[ "$(field Section)" = utils ] || fail "Section: $(field Section)"
+[ "$(field Maintainer)" = "Quorvex developers" ] || fail "Maintainer: $(field Maintainer)"
+depends=$(field Depends)
+for lib in libc6 libstdc++6; do
+  case ", $depends" in
+    *", $lib"[\ ,]* | *", $lib") ;;
+    *) fail "Depends lacks $lib: $depends" ;;
+  esac
+done
+
+dpkg -x "$deb" "$tmp/root"
+files=$(cd "$tmp/root" && find . ! -type d | sort)
+expected=$'./usr/bin/quorvex\n./usr/share/man/man1/quorvex.1'
+[ "$files" = "$expected" ] || fail "the package holds:"$'\n'"$files"
+cmp -s "$tmp/root/usr/share/man/man1/quorvex.1" "$src/man/quorvex.1" || fail "the man page differs"
+
+# The board lives in C:\TG; the scratch directory plays drive C:.
+mkdir -p "$tmp/c/TG"
+cp -r "$src/examples/board/." "$tmp/c/TG/"
+set +e
+(cd "$tmp/c/TG" && QUORVEX_DRIVES="C=$tmp/c" "$tmp/root/usr/bin/quorvex" /N /G /S /X:SKIP.LST) >"$tmp/run.out"
+code=$?
+set -e
+if [ "$code" -ne 0 ]; then
+  tr -d '\r' <"$tmp/run.out"
+  fail "the installed quorvex ended with $code"
+fi
+[ -f "$tmp/c/TG/QUOR.VEX" ] || fail "no report C:\\TG\\QUOR.VEX"
+grep -q "Report compiled by:  Quorvex v1.2" "$tmp/c/TG/QUOR.VEX" || fail "the report lacks its footer"
+echo "ok: $(basename "$deb")"
