@@ -17,7 +17,7 @@ namespace qv {
 
 class TextReader {
  public:
-  static constexpr std::size_t kDefaultBuffer = 256 * 1024;
+  static constexpr std::size_t kDefaultBuffer = std::size_t{256} * 1024;
   static constexpr std::size_t kMaxLine = 255;
 
   explicit TextReader(ByteSource& source, std::size_t bufferSize = kDefaultBuffer);
