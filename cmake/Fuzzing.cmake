@@ -1,0 +1,30 @@
+# libFuzzer targets (fuzz/*_fuzz.cc), built with -DQUORVEX_FUZZ=ON and
+# CMAKE_CXX_COMPILER=clang++ in a build directory of their own. Every library
+# of the program is instrumented for coverage and runs under AddressSanitizer
+# and UndefinedBehaviorSanitizer, halting on the first report.
+option(QUORVEX_FUZZ "Build the libFuzzer targets (clang++ only)" OFF)
+
+if(QUORVEX_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "QUORVEX_FUZZ needs clang++ (configure with -DCMAKE_CXX_COMPILER=clang++)")
+  endif()
+  set(quorvex_fuzz_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  foreach(lib qv_text qv_platform qv_app qv_settings qv_bbs qv_log qv_report)
+    get_target_property(kind ${lib} TYPE)
+    if(NOT kind STREQUAL "INTERFACE_LIBRARY")
+      target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${quorvex_fuzz_sanitizers})
+      # Whatever links them (the program too) needs the sanitizer runtimes.
+      target_link_options(${lib} INTERFACE ${quorvex_fuzz_sanitizers})
+    endif()
+  endforeach()
+
+  file(GLOB quorvex_fuzz_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*_fuzz.cc)
+  foreach(source ${quorvex_fuzz_sources})
+    get_filename_component(name ${source} NAME_WE)
+    add_executable(${name} ${source})
+    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer ${quorvex_fuzz_sanitizers})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer ${quorvex_fuzz_sanitizers})
+    target_link_libraries(${name} PRIVATE qv_report qv_log qv_bbs qv_settings qv_app qv_platform qv_text)
+  endforeach()
+endif()

@@ -1,0 +1,151 @@
+// The settings stage on a command line and a configuration file of any
+// content, and the skip file reader on the same text. The input's first line
+// is the command line (split at blanks), the rest is the file. A run either
+// ends with one of the settings stage's own codes or leaves settings that the
+// later stages can rely on; the skip list holds only real entries.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/console.h"
+#include "app/exit_code.h"
+#include "app/run_context.h"
+#include "bbs/skip_file.h"
+#include "fuzz/fuzz_check.h"
+#include "platform/posix_file_system.h"
+#include "settings/settings_stage.h"
+
+namespace {
+
+// One directory for the whole fuzzing process, drive C: and the current
+// directory; each input rewrites C:\FUZZ.CFG in it. In memory when the host
+// offers it: rewriting a file on disk thousands of times a second is the
+// slowest part of an iteration otherwise.
+const std::string& driveC() {
+  static const std::string dir = [] {
+    std::string name = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm/quorvex-fuzz-XXXXXX" : "/tmp/quorvex-fuzz-XXXXXX";
+    if (::mkdtemp(name.data()) == nullptr) std::abort();
+    return name;
+  }();
+  return dir;
+}
+
+void writeFile(const std::string& path, std::string_view text) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) std::abort();
+  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), f) != text.size()) std::abort();
+  std::fclose(f);
+}
+
+std::vector<std::string> splitParameters(std::string_view line) {
+  std::vector<std::string> params;
+  std::string current;
+  for (char c : line) {
+    if (c == ' ' || c == '\0') {
+      if (!current.empty()) params.push_back(current);
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  if (!current.empty()) params.push_back(current);
+  return params;
+}
+
+bool hasLowerCase(std::string_view text) {
+  for (char c : text) {
+    if (c >= 'a' && c <= 'z') return true;
+  }
+  return false;
+}
+
+void checkLineEnds(const std::string& console) {
+  for (std::size_t i = 0; i < console.size(); ++i) {
+    if (console[i] == '\n') FUZZ_CHECK(i > 0 && console[i - 1] == '\r');
+  }
+}
+
+void checkDate(const qv::MailDate& d) {
+  FUZZ_CHECK(!d.given() ? (d.month == 0 && d.day == 0 && d.year == 0)
+                        : (d.month <= 12 && d.day <= 31));
+}
+
+void checkSettings(const qv::RunSettings& s) {
+  FUZZ_CHECK(!s.logName.empty() && !s.reportPath.empty());
+  FUZZ_CHECK(!(s.skipMainReport && s.skipNoInboundReport && s.skipNoOutboundReport));
+  FUZZ_CHECK(s.doNetMail || s.doEchoMail || s.doGroupMail);
+  checkDate(s.fromDate);
+  checkDate(s.toDate);
+  // Paths from switches and keys are held upper-cased for a case-blind file system.
+  for (std::string_view path : {s.statusPath.view(), s.logDir.view(), s.logName.view(), s.skipPath.view(),
+                                s.reportPath.view()}) {
+    FUZZ_CHECK(!hasLowerCase(path));
+  }
+  std::string_view dir = s.logDir;
+  FUZZ_CHECK(dir.empty() || dir.back() == '\\' || dir.back() == ':' || dir.size() == 255);
+  FUZZ_CHECK(s.logName.view().find_first_of("\\:") == std::string_view::npos);
+}
+
+void runSettings(const std::vector<std::string>& params) {
+  std::ostringstream out;
+  qv::Console console(out);
+  qv::platform::DriveMap drives;
+  drives.roots['C' - 'A'] = driveC();
+  qv::platform::PosixFileSystem fs(drives, driveC(), "");
+  qv::RunContext ctx(console, fs);
+  try {
+    qv::runSettingsStage(ctx, params);
+    checkSettings(ctx.settings);
+  } catch (const qv::RunExit& exit) {
+    // A readable file never fails to read; the rest are the stage's own ends.
+    FUZZ_CHECK(exit.code == qv::ExitCode::HelpShown || exit.code == qv::ExitCode::Done ||
+               exit.code == qv::ExitCode::ConfigNotFound || exit.code == qv::ExitCode::Aborted);
+  }
+  checkLineEnds(out.str());
+}
+
+void runSkipFile() {
+  std::ostringstream out;
+  qv::Console console(out);
+  qv::platform::DriveMap drives;
+  drives.roots['C' - 'A'] = driveC();
+  qv::platform::PosixFileSystem fs(drives, driveC(), "");
+  qv::RunContext ctx(console, fs);
+  ctx.settings.skipPath = "FUZZ.CFG";
+  try {
+    qv::loadSkipList(ctx);
+  } catch (const qv::RunExit&) {
+    FUZZ_CHECK(false);  // the file is there and readable
+  }
+  FUZZ_CHECK(ctx.skipList.entries.size() <= qv::SkipList::kMaxEntries);
+  for (const qv::ShortText<8>& entry : ctx.skipList.entries) {
+    std::string_view text = entry;
+    FUZZ_CHECK(!text.empty() && text.front() != ' ');
+    // Comments are gone, and no entry reaches across a line end or the end of the text.
+    FUZZ_CHECK(text.find_first_of(std::string_view(";\r\n\x1a", 4)) == std::string_view::npos);
+  }
+  FUZZ_CHECK(out.str() == "Reading skip file FUZZ.CFG . . .\r\n");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::size_t newline = input.find('\n');
+  std::string_view commandLine = input.substr(0, newline);
+  std::string_view fileText = newline == std::string_view::npos ? std::string_view{} : input.substr(newline + 1);
+  writeFile(driveC() + "/FUZZ.CFG", fileText);
+
+  std::vector<std::string> params = splitParameters(commandLine);
+  if (commandLine.find('@') == std::string_view::npos) params.insert(params.begin(), "@fuzz.cfg");
+  runSettings(params);
+  runSkipFile();
+  return 0;
+}
