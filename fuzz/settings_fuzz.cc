@@ -29,12 +29,18 @@ namespace {
 // offers it: rewriting a file on disk thousands of times a second is the
 // slowest part of an iteration otherwise.
 const std::string& driveC() {
-  static const std::string dir = [] {
+  // Never destroyed: the exit handler that removes the directory still needs it.
+  static const std::string& dir = *new std::string([] {
     std::string name = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm/quorvex-fuzz-XXXXXX" : "/tmp/quorvex-fuzz-XXXXXX";
     if (::mkdtemp(name.data()) == nullptr) std::abort();
     return name;
-  }();
+  }());
   return dir;
+}
+
+void removeDriveC() {
+  ::unlink((driveC() + "/FUZZ.CFG").c_str());
+  ::rmdir(driveC().c_str());
 }
 
 void writeFile(const std::string& path, std::string_view text) {
@@ -141,6 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t newline = input.find('\n');
   std::string_view commandLine = input.substr(0, newline);
   std::string_view fileText = newline == std::string_view::npos ? std::string_view{} : input.substr(newline + 1);
+  static const bool cleanUpAtExit = std::atexit(removeDriveC) == 0;
+  (void)cleanUpAtExit;
   writeFile(driveC() + "/FUZZ.CFG", fileText);
 
   std::vector<std::string> params = splitParameters(commandLine);
