@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/messages.h"
+#include "log/base_index.h"
 #include "log/mail_log_format.h"
 #include "log/traffic_tally.h"
 #include "platform/host_file.h"
@@ -52,15 +53,18 @@ class LogLines {
       : ctx_(ctx), reader_(file), path_(path) {}
 
   std::optional<std::string_view> next() {
-    bool ended = reader_.atEnd();
-    requireIo(ctx_.console, !reader_.failed(), "reading", path_);
-    if (ended) return std::nullopt;
-    std::string_view line = reader_.readLine();
-    requireIo(ctx_.console, !reader_.failed(), "reading", path_);
+    std::string_view line;
+    bool got = reader_.nextLine(line);
+    checkRead();
+    if (!got) return std::nullopt;
     return line;
   }
 
  private:
+  void checkRead() {
+    if (reader_.failed()) requireIo(ctx_.console, false, "reading", path_);
+  }
+
   RunContext& ctx_;
   TextReader reader_;
   std::string_view path_;
@@ -104,18 +108,28 @@ void scanMailLog(RunContext& ctx) {
     endRun(ExitCode::Aborted);
   }
 
+  // The table is complete by now: index it once for the whole log.
+  const BaseIndex index = buildBaseIndex(ctx.bases);
+  TrafficLine traffic;
   while (ctx.scanState == ScanState::InWindow) {
     std::optional<std::string_view> line = lines.next();
     if (!line) {
       ctx.scanState = ScanState::Finished;
-    } else if (isDateHeader(*line)) {
-      readHeaderDate(*line, period.endDay, period.endMonth, period.endYear);
-      if (endsWindow(headerNumbers(period.endDay, period.endMonth, period.endYear), to)) {
-        endAtToDate(period, to);
-        ctx.scanState = ScanState::Finished;
-      }
-    } else {
-      tallyTrafficLine(ctx.bases, *line);
+      break;
+    }
+    switch (classifyLine(*line, traffic)) {
+      case LineKind::DateHeader:
+        readHeaderDate(*line, period.endDay, period.endMonth, period.endYear);
+        if (endsWindow(headerNumbers(period.endDay, period.endMonth, period.endYear), to)) {
+          endAtToDate(period, to);
+          ctx.scanState = ScanState::Finished;
+        }
+        break;
+      case LineKind::Traffic:
+        tallyTraffic(ctx.bases, index, traffic);
+        break;
+      case LineKind::Other:
+        break;
     }
   }
 

@@ -2,6 +2,8 @@
 // date the section after them, and traffic lines that name a message base in
 // parentheses with a count of messages moved in or out. Every other line is
 // free text. All searches are for the leftmost occurrence, case-sensitive.
+// A log line holds at most 255 characters (the text reader cuts longer ones);
+// these procedures look at no more than that.
 #pragma once
 
 #include <array>
@@ -31,7 +33,7 @@ void readHeaderDate(std::string_view line, ShortText<2>& day, ShortText<2>& mont
 enum class TrafficDirection { None, Inbound, Outbound };
 
 struct TrafficLine {
-  ShortText<8> name;  // the base's file name, blanks trimmed, cut to 8
+  std::string_view name;  // the base's file name, blanks trimmed, cut to 8; a view into the line
   TrafficDirection direction = TrafficDirection::None;
   std::string_view count;  // the count as written; a view into the line
 };
@@ -39,5 +41,12 @@ struct TrafficLine {
 // Takes a traffic line apart; nullopt when the line has no "(" or no ")" or
 // holds "Purge". The caller has already ruled out date headers.
 std::optional<TrafficLine> splitTrafficLine(std::string_view line);
+
+enum class LineKind { Other, DateHeader, Traffic };
+
+// Both tests in the order the scan applies them, in one look at the line: a
+// date header whatever else it holds, else a traffic line (its pieces go to
+// traffic), else a line to pass over.
+LineKind classifyLine(std::string_view line, TrafficLine& traffic);
 
 }  // namespace qv

@@ -1,7 +1,5 @@
 #include "log/traffic_tally.h"
 
-#include "log/mail_log_format.h"
-
 namespace qv {
 
 std::size_t lookupBase(const BaseTable& bases, std::string_view name) {
@@ -29,19 +27,31 @@ std::optional<std::uint16_t> parseLineCount(std::string_view text) {
   return static_cast<std::uint16_t>(value);
 }
 
-void tallyTrafficLine(BaseTable& bases, std::string_view line) {
-  std::optional<TrafficLine> traffic = splitTrafficLine(line);
-  if (!traffic) return;
-  std::size_t entry = lookupBase(bases, traffic->name);
-  if (entry == 0 || traffic->direction == TrafficDirection::None) return;
-  std::optional<std::uint16_t> count = parseLineCount(traffic->count);
+namespace {
+
+// Adds the line's count to the base at entry (from 1); entry 0 adds nothing.
+void addTraffic(BaseTable& bases, std::size_t entry, const TrafficLine& traffic) {
+  if (entry == 0 || traffic.direction == TrafficDirection::None) return;
+  std::optional<std::uint16_t> count = parseLineCount(traffic.count);
   if (!count) return;
   BaseEntry& base = bases.entries[entry - 1];
-  if (traffic->direction == TrafficDirection::Inbound) {
+  if (traffic.direction == TrafficDirection::Inbound) {
     base.inbound += *count;
   } else {
     base.outbound += *count;
   }
+}
+
+}  // namespace
+
+void tallyTrafficLine(BaseTable& bases, std::string_view line) {
+  std::optional<TrafficLine> traffic = splitTrafficLine(line);
+  if (traffic) addTraffic(bases, lookupBase(bases, traffic->name), *traffic);
+}
+
+void tallyTraffic(BaseTable& bases, const BaseIndex& index, const TrafficLine& traffic) {
+  if (traffic.direction == TrafficDirection::None) return;  // spares the lookup
+  addTraffic(bases, lookupBase(index, traffic.name), traffic);
 }
 
 }  // namespace qv

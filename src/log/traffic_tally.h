@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "bbs/base_table.h"
+#include "log/base_index.h"
+#include "log/mail_log_format.h"
 
 namespace qv {
 
@@ -23,5 +25,9 @@ std::optional<std::uint16_t> parseLineCount(std::string_view text);
 // outbound counter of the base it names; a line that names no base of the
 // table, has no direction or no readable count changes nothing.
 void tallyTrafficLine(BaseTable& bases, std::string_view line);
+
+// The same for a line already taken apart, its base found through the
+// table's index (built from this table).
+void tallyTraffic(BaseTable& bases, const BaseIndex& index, const TrafficLine& traffic);
 
 }  // namespace qv

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qv {
 namespace {
 
@@ -10,14 +14,38 @@ constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr char kEof = 26;
 
-// The first CR, LF or Ctrl-Z in [p, end), or end.
-const char* findLineBreak(const char* p, const char* end) {
-  for (; p != end; ++p) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (c <= 26 && (c == kCr || c == kLf || c == kEof)) return p;
-  }
-  return end;
+bool isLineBreak(char ch) { return ch == kCr || ch == kLf || ch == kEof; }
+
+// The first CR, LF or Ctrl-Z in [p, end), or end; byte by byte.
+const char* findLineBreakBytewise(const char* p, const char* end) {
+  while (p != end && !isLineBreak(*p)) ++p;
+  return p;
 }
+
+#if defined(__SSE2__)
+
+// The same sixteen bytes a step; the last few bytes one by one, so nothing
+// past end is ever touched.
+const char* findLineBreak(const char* p, const char* end) {
+  const __m128i cr = _mm_set1_epi8(kCr);
+  const __m128i lf = _mm_set1_epi8(kLf);
+  const __m128i eof = _mm_set1_epi8(kEof);
+  while (end - p >= 16) {
+    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
+                                _mm_cmpeq_epi8(chunk, eof));
+    unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (bits != 0) return p + __builtin_ctz(bits);
+    p += 16;
+  }
+  return findLineBreakBytewise(p, end);
+}
+
+#else
+
+const char* findLineBreak(const char* p, const char* end) { return findLineBreakBytewise(p, end); }
+
+#endif
 
 }  // namespace
 
@@ -94,6 +122,29 @@ std::string_view TextReader::readLine() {
     if (!fill()) break;  // the last line has no line end
   }
   return {line_.data(), kept};
+}
+
+bool TextReader::nextLine(std::string_view& line) {
+  if (pendingLineFeed_ || pos_ == end_ || *pos_ == kEof) {
+    if (atEnd()) return false;
+  }
+  const char* brk = findLineBreak(pos_, end_);
+  if (brk == end_ || *brk == kEof) {
+    // The line runs past the buffer or ends the text: the careful way.
+    line = readLine();
+    return true;
+  }
+  // Nearly every line: whole in the buffer, ended by CR LF (or CR or LF).
+  line = {pos_, std::min(static_cast<std::size_t>(brk - pos_), kMaxLine)};
+  pos_ = brk + 1;
+  if (*brk == kCr) {
+    if (pos_ == end_) {
+      pendingLineFeed_ = true;  // the next byte decides, when it comes
+    } else if (*pos_ == kLf) {
+      ++pos_;
+    }
+  }
+  return true;
 }
 
 }  // namespace qv

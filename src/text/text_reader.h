@@ -29,6 +29,10 @@ class TextReader {
   // The next line, at most 255 characters, valid until the next call.
   std::string_view readLine();
 
+  // atEnd() and readLine() in one call, the way a long file is best read:
+  // false at the end, else the next line in line (valid until the next call).
+  bool nextLine(std::string_view& line);
+
   bool failed() const { return failed_; }
 
  private:

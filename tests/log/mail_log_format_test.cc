@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "text/text_ops.h"
 
 namespace qv {
 namespace {
@@ -127,7 +130,7 @@ TEST(SplitTrafficLine, TakesNameDirectionAndCount) {
   for (const Case& c : cases) {
     std::optional<TrafficLine> t = splitTrafficLine(c.line);
     ASSERT_TRUE(t.has_value()) << c.line;
-    EXPECT_EQ(t->name.str(), c.name) << c.line;
+    EXPECT_EQ(std::string(t->name), c.name) << c.line;
     EXPECT_EQ(t->direction, c.direction) << c.line;
     EXPECT_EQ(std::string(t->count), c.count) << c.line;
   }
@@ -158,6 +161,111 @@ TEST(SplitTrafficLine, MarkersAtTheEndOfAFullLine) {
     std::optional<TrafficLine> t = splitTrafficLine(c.line);
     ASSERT_TRUE(t.has_value());
     EXPECT_EQ(std::string(t->count), c.count) << c.line.substr(0, 30);
+  }
+}
+
+// The classification written out plainly from the rules, with whole-text
+// searches (columns from 1), for comparison with the scan's one-look version.
+struct PlainResult {
+  LineKind kind = LineKind::Other;
+  std::string name;
+  TrafficDirection direction = TrafficDirection::None;
+  std::string count;
+  bool operator==(const PlainResult&) const = default;
+};
+
+PlainResult plainClassify(std::string_view line) {
+  line = line.substr(0, 255);
+  PlainResult r;
+  if (findText("----------", line) != 0) {
+    r.kind = LineKind::DateHeader;
+    return r;
+  }
+  long open = static_cast<long>(findText("(", line));
+  long close = static_cast<long>(findText(")", line));
+  if (open == 0 || close == 0 || findText("Purge", line) != 0) return r;
+  r.kind = LineKind::Traffic;
+  if (close > open + 1) r.name = std::string(trimBlanks(copyText(line, open + 1, close - open - 1))).substr(0, 8);
+  if (findText("Inbound", line) != 0) {
+    r.direction = TrafficDirection::Inbound;
+  } else if (findText("Outbound", line) != 0) {
+    r.direction = TrafficDirection::Outbound;
+  } else {
+    return r;
+  }
+  long f = static_cast<long>(findText("of", line));
+  if (f == 0) return r;
+  long e = f - 2;
+  long s = static_cast<long>(findText(") -", line)) + 4;
+  if (r.direction == TrafficDirection::Outbound && findText("):", line) != 0) {
+    s = static_cast<long>(findText("):", line)) + 3;
+  }
+  if (e >= s) r.count = std::string(copyText(line, s, e - s + 1));
+  return r;
+}
+
+PlainResult fastClassify(std::string_view line) {
+  PlainResult r;
+  TrafficLine traffic;
+  r.kind = classifyLine(line, traffic);
+  if (r.kind == LineKind::Traffic) {
+    r.name = std::string(traffic.name);
+    r.direction = traffic.direction;
+    r.count = std::string(traffic.count);
+  }
+  // splitTrafficLine gives the same pieces once headers are ruled out.
+  if (r.kind != LineKind::DateHeader) {
+    std::optional<TrafficLine> split = splitTrafficLine(line);
+    EXPECT_EQ(split.has_value(), r.kind == LineKind::Traffic) << line;
+    if (split) {
+      EXPECT_EQ(split->name, traffic.name) << line;
+      EXPECT_EQ(split->count, traffic.count) << line;
+    }
+  }
+  return r;
+}
+
+// Lines built from the grammar's own pieces (markers, near-misses, blanks,
+// digits) in random order and of every length up to past 255, so that
+// markers fall on every place of the sixteen-byte steps and line ends.
+TEST(ClassifyLine, AgreesWithThePlainRulesOnMixedLines) {
+  static constexpr std::string_view kPieces[] = {
+      "(", ")", "-", "----------", "---------", "P", "Purge", "Purg", "PURGE", "I", "Inbound",
+      "Inboun", "O", "Outbound", "Outboun", "o", "of", "f", ") -", ")-", "):", ") :", " ", "  ",
+      "12", "65535", "+7", "-3", "ABC", "abc", "ABCDEFGHIJ", "x", "\t", std::string_view("\0", 1),
+      "  Inbound  (ABC) - 12 of 40 messages", "  Outbound (ABC): 7 of 7 messages"};
+  std::uint64_t seed = 1994;
+  auto next = [&seed] {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<unsigned>(seed >> 33);
+  };
+  std::size_t kinds[3] = {0, 0, 0};
+  for (int i = 0; i < 60000; ++i) {
+    std::string line;
+    std::size_t target = next() % (i % 10 == 0 ? 300 : 80);
+    while (line.size() < target) line += kPieces[next() % std::size(kPieces)];
+    if (next() % 3 == 0) line.resize(target);
+    PlainResult fast = fastClassify(line);
+    ASSERT_EQ(fast, plainClassify(line)) << '"' << line << '"';
+    ++kinds[static_cast<int>(fast.kind)];
+  }
+  // The mix reaches every kind of line often enough to mean something.
+  for (std::size_t count : kinds) EXPECT_GT(count, 3000u);
+}
+
+// Every marker at every column of a line of every length up to 255.
+TEST(ClassifyLine, AgreesWithThePlainRulesAtEveryColumn) {
+  const std::string markers[] = {"(", ")", "----------", "Purge", "Inbound", "Outbound", "of", ") -", "):"};
+  const std::string base = "  Outbound (ABC) - 12 of 40 Inbound";
+  for (std::size_t length : {15u, 16u, 17u, 31u, 32u, 33u, 63u, 64u, 65u, 127u, 128u, 129u, 200u, 255u}) {
+    for (const std::string& marker : markers) {
+      for (std::size_t at = 0; at + marker.size() <= length; ++at) {
+        std::string line(length, '.');
+        line.replace(0, std::min(base.size(), length), base.substr(0, std::min(base.size(), length)));
+        line.replace(at, marker.size(), marker);
+        ASSERT_EQ(fastClassify(line), plainClassify(line)) << '"' << line << '"';
+      }
+    }
   }
 }
 

@@ -106,5 +106,84 @@ TEST(TextReader, AReadFailureEndsTheTextAndIsReported) {
   EXPECT_TRUE(reader.atEnd());
 }
 
+// The line rules written out plainly: CR ends a line and takes one LF right
+// after it, a lone LF ends a line, Ctrl-Z ends the text, 255 characters kept.
+Lines referenceLines(const std::string& text) {
+  Lines lines;
+  std::string current;
+  bool open = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\x1a') break;
+    if (c == '\r' || c == '\n') {
+      lines.push_back(current.substr(0, 255));
+      current.clear();
+      open = false;
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      continue;
+    }
+    current += c;
+    open = true;
+  }
+  if (open) lines.push_back(current.substr(0, 255));
+  return lines;
+}
+
+// Lines of every length around the sixteen-byte steps of the line search,
+// each line end falling at every place of a chunk and of the buffer, read
+// both ways (atEnd/readLine and nextLine) from buffers of odd sizes.
+TEST(TextReader, LineEndsAtEveryPlaceOfAChunkAndOfTheBuffer) {
+  std::string text;
+  const char* ends[] = {"\r\n", "\r", "\n", "\r\n"};
+  for (std::size_t length = 0; length <= 70; ++length) {
+    std::string line(length, 'a');
+    for (std::size_t i = 0; i < length; ++i) line[i] = static_cast<char>('!' + (i * 7 + length) % 90);
+    text += line + ends[length % 4];
+  }
+  text += std::string(300, 'L') + "\r\n" + "tail without a line end";
+  const Lines expected = referenceLines(text);
+  ASSERT_EQ(expected.size(), 73u);
+  for (std::size_t buffer : {1u, 15u, 16u, 17u, 31u, 63u, 64u, 65u, 255u, 256u, 4096u}) {
+    for (std::size_t chunk : {7u, 16u, 1000u, 1u << 20}) {
+      EXPECT_EQ(readAll(text, buffer, chunk), expected) << "buffer " << buffer << " chunk " << chunk;
+      StringSource source(text, chunk);
+      TextReader reader(source, buffer);
+      Lines got;
+      std::string_view line;
+      while (reader.nextLine(line)) got.emplace_back(line);
+      EXPECT_FALSE(reader.failed());
+      EXPECT_EQ(got, expected) << "nextLine, buffer " << buffer << " chunk " << chunk;
+    }
+  }
+}
+
+TEST(TextReader, NextLineKeepsEveryLineEndRule) {
+  const std::string texts[] = {
+      "a\r\nb\r\n", "a\rb", "a\nb\n", "a\n\rb", "a\r\r\nb", "", "\r\n",
+      "a\x1a" "b\r\nc", "a\r\n\x1a" "b", "\x1a", std::string("a\0b\r\n", 5),
+      "x\r", "x\r\n\n", std::string(20, 'z') + "\x1a" + std::string(40, 'q'),
+  };
+  for (const std::string& text : texts) {
+    for (std::size_t buffer : {1u, 2u, 3u, 16u, 4096u}) {
+      StringSource source(text, 5);
+      TextReader reader(source, buffer);
+      Lines got;
+      std::string_view line;
+      while (reader.nextLine(line)) got.emplace_back(line);
+      EXPECT_EQ(got, referenceLines(text)) << "buffer " << buffer;
+    }
+  }
+}
+
+TEST(TextReader, NextLineReportsAReadFailure) {
+  StringSource source("line one\r\nline two\r\n", 4, 8);
+  TextReader reader(source, 4);
+  std::string_view line;
+  ASSERT_TRUE(reader.nextLine(line));
+  EXPECT_EQ(line, "line one");
+  EXPECT_FALSE(reader.nextLine(line));
+  EXPECT_TRUE(reader.failed());
+}
+
 }  // namespace
 }  // namespace qv
