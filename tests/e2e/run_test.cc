@@ -251,6 +251,14 @@ TEST(DriveMap, AMalformedEntryStopsTheRunBeforeAnythingIsRead) {
   EXPECT_EQ(run.exitCode, 7);
   EXPECT_EQ(run.output, E2eBoard::kBanner + "Invalid drive mapping in QUORVEX_DRIVES: C:" + board.dir.path() +
                             "\r\n\r\n");
+
+  // C: re-mapped below the working directory leaves it on no drive at all.
+  options.env = {"QUORVEX_DRIVES=C=" + board.dir.at("BBS/DATA")};
+  run = runProgram({}, options);
+  EXPECT_EQ(run.exitCode, 7);
+  EXPECT_EQ(run.output, E2eBoard::kBanner + "The current directory " + board.dir.at("BBS") +
+                            " lies on no mapped DOS drive.\r\n\r\n");
+  EXPECT_EQ(board.report(), "<missing>");
 }
 
 }  // namespace
