@@ -1,7 +1,7 @@
 // The per-line work of a mail log scan, in nanoseconds per line: taking
 // lines out of a buffered log, classifying and splitting them, finding the
-// base and adding the count. The lines come from a sample of the generator's
-// log (bench/run makes one; LINE_BENCH_LOG names it), or from a built-in mix.
+// base and adding the count. The lines come from the first 64 MiB of a log
+// made by genlog (LINE_BENCH_LOG names it), or from a built-in mail run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -113,9 +113,10 @@ class MemorySource : public qv::ByteSource {
 };
 
 void perLine(benchmark::State& state, std::size_t lines) {
-  state.counters["ns/line"] = benchmark::Counter(static_cast<double>(lines) * 1e-9,
-                                                 benchmark::Counter::kIsIterationInvariantRate |
-                                                     benchmark::Counter::kInvert);
+  // Seconds per line, shown with its SI prefix (e.g. 35.2ns).
+  state.counters["per_line"] = benchmark::Counter(static_cast<double>(lines),
+                                                  benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sampleLog().size()));
 }
 
@@ -170,9 +171,9 @@ void BM_LookupBase(benchmark::State& state) {
   for (auto _ : state) {
     for (const std::string& name : names) benchmark::DoNotOptimize(qv::lookupBase(index, name));
   }
-  state.counters["ns/lookup"] = benchmark::Counter(static_cast<double>(names.size()) * 1e-9,
-                                                   benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+  state.counters["per_lookup"] = benchmark::Counter(static_cast<double>(names.size()),
+                                                    benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LookupBase);
 
