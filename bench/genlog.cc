@@ -53,20 +53,20 @@ struct Base {
   std::string fileName;
   std::string displayName;
   std::uint8_t type;
-  bool reported;         // selected under /N /G and first of its file name
+  bool reported;  // selected under /N /G and first of its file name
   std::int64_t inbound = 0;
   std::int64_t outbound = 0;
 };
 
 struct Board {
-  std::vector<Base> bases;       // BOARDS.DAT order
+  std::vector<Base> bases;            // BOARDS.DAT order
   std::vector<std::string> logNames;  // names the log mentions: board names and strangers
   std::unordered_map<std::string, std::size_t> firstWithName;
 };
 
 std::string baseFileName(Random& rnd, std::size_t number) {
-  static constexpr std::string_view kStems[] = {"FIDO", "C_", "RETRO", "DOS", "BBS", "NET", "GRP",
-                                                "LINUX", "HAM", "SCI", "ART", "TG",  "ECHO", "CHAT"};
+  static constexpr std::string_view kStems[] = {"FIDO",  "C_",  "RETRO", "DOS", "BBS", "NET",  "GRP",
+                                                "LINUX", "HAM", "SCI",   "ART", "TG",  "ECHO", "CHAT"};
   std::string name(kStems[rnd.below(std::size(kStems))]);
   name += std::to_string(number);
   if (name.size() > 8) name = name.substr(name.size() - 8);
@@ -209,8 +209,8 @@ void writeOtherLine(Random& rnd, LogWriter& log, std::string& text) {
     text = kFixed[pick];
   } else if (pick < 8) {
     // Parentheses but no direction word: the tally passes these over.
-    text = "  Packed mail for 1:" + std::to_string(100 + rnd.below(900)) + "/" +
-           std::to_string(rnd.below(100)) + " (crash), " + std::to_string(1 + rnd.below(9)) + " packets";
+    text = "  Packed mail for 1:" + std::to_string(100 + rnd.below(900)) + "/" + std::to_string(rnd.below(100)) +
+           " (crash), " + std::to_string(1 + rnd.below(9)) + " packets";
   } else {
     text = "  Bad packet from 2:" + std::to_string(200 + rnd.below(300)) + "/" + std::to_string(rnd.below(50)) +
            " renamed to " + std::to_string(10000000 + rnd.below(89999999)) + ".BAD";
@@ -288,8 +288,8 @@ int main(int argc, char** argv) {
     }
     char header[128];
     std::snprintf(header, sizeof header, "----------  %s %02d %s %02d %02u:%02u:%02u  Mail run started",
-                  kWeekdays[day.weekday].data(), day.day, kMonths[day.month - 1].data(), day.year % 100,
-                  rnd.below(24), rnd.below(60), rnd.below(60));
+                  kWeekdays[day.weekday].data(), day.day, kMonths[day.month - 1].data(), day.year % 100, rnd.below(24),
+                  rnd.below(60), rnd.below(60));
     log.line(header);
     // A day of a busy hub: several mail runs, each tossing its inbound
     // mail, purging, then scanning outbound, with other lines in between.
@@ -300,10 +300,14 @@ int main(int argc, char** argv) {
       run.clear();
       for (unsigned n = 0; n < runLines; ++n) {
         unsigned pick = rnd.below(100);
-        LineKind kind = pick < 40 ? LineKind::Inbound : pick < 75 ? LineKind::Outbound
-                        : pick < 80 ? LineKind::Purge : LineKind::Other;
-        unsigned phase = kind == LineKind::Inbound ? 1 : kind == LineKind::Purge ? 2
-                         : kind == LineKind::Outbound ? 3 : rnd.below(5);
+        LineKind kind = pick < 40   ? LineKind::Inbound
+                        : pick < 75 ? LineKind::Outbound
+                        : pick < 80 ? LineKind::Purge
+                                    : LineKind::Other;
+        unsigned phase = kind == LineKind::Inbound    ? 1
+                         : kind == LineKind::Purge    ? 2
+                         : kind == LineKind::Outbound ? 3
+                                                      : rnd.below(5);
         run.push_back({phase, kind});
       }
       std::stable_sort(run.begin(), run.end(), [](const RunLine& a, const RunLine& b) { return a.phase < b.phase; });
@@ -317,9 +321,15 @@ int main(int argc, char** argv) {
         unsigned of = count + (rnd.below(4) == 0 ? rnd.below(50) : 0);
         text.clear();
         switch (line.kind) {
-          case LineKind::Inbound: text.append("  Inbound  (").append(name).append(") - "); break;
-          case LineKind::Outbound: text.append("  Outbound (").append(name).append("): "); break;
-          default: text.append("  Purge    (").append(name).append(") - "); break;
+          case LineKind::Inbound:
+            text.append("  Inbound  (").append(name).append(") - ");
+            break;
+          case LineKind::Outbound:
+            text.append("  Outbound (").append(name).append("): ");
+            break;
+          default:
+            text.append("  Purge    (").append(name).append(") - ");
+            break;
         }
         text.append(std::to_string(count)).append(" of ").append(std::to_string(of));
         text.append(line.kind == LineKind::Inbound    ? " messages tossed"

@@ -78,8 +78,8 @@ const std::vector<std::string_view>& sampleLines() {
 
 // A board of 200 bases under the generator's names and some the log does not use.
 qv::BaseTable sampleTable() {
-  static constexpr std::string_view kStems[] = {"FIDO", "C_", "RETRO", "DOS", "BBS", "NET", "GRP",
-                                                "LINUX", "HAM", "SCI", "ART", "TG", "ECHO", "CHAT"};
+  static constexpr std::string_view kStems[] = {"FIDO",  "C_",  "RETRO", "DOS", "BBS", "NET",  "GRP",
+                                                "LINUX", "HAM", "SCI",   "ART", "TG",  "ECHO", "CHAT"};
   qv::BaseTable table;
   for (std::size_t i = 1; i <= 200; ++i) {
     for (std::string_view stem : kStems) {
@@ -114,9 +114,8 @@ class MemorySource : public qv::ByteSource {
 
 void perLine(benchmark::State& state, std::size_t lines) {
   // Seconds per line, shown with its SI prefix (e.g. 35.2ns).
-  state.counters["per_line"] = benchmark::Counter(static_cast<double>(lines),
-                                                  benchmark::Counter::kIsIterationInvariantRate |
-                                                      benchmark::Counter::kInvert);
+  state.counters["per_line"] = benchmark::Counter(
+      static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sampleLog().size()));
 }
 
@@ -171,9 +170,8 @@ void BM_LookupBase(benchmark::State& state) {
   for (auto _ : state) {
     for (const std::string& name : names) benchmark::DoNotOptimize(qv::lookupBase(index, name));
   }
-  state.counters["per_lookup"] = benchmark::Counter(static_cast<double>(names.size()),
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+  state.counters["per_lookup"] = benchmark::Counter(
+      static_cast<double>(names.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LookupBase);
 

@@ -52,8 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(board.name.size() <= qv::BoardRecord::kNameWidth);
   FUZZ_CHECK(board.fileName.size() <= qv::BoardRecord::kFileNameWidth);
   FUZZ_CHECK(board.name == expectedField(bytes, qv::BoardRecord::kNameOffset, qv::BoardRecord::kNameWidth));
-  FUZZ_CHECK(board.fileName ==
-             expectedField(bytes, qv::BoardRecord::kFileNameOffset, qv::BoardRecord::kFileNameWidth));
+  FUZZ_CHECK(board.fileName == expectedField(bytes, qv::BoardRecord::kFileNameOffset, qv::BoardRecord::kFileNameWidth));
   std::uint8_t type = size > qv::BoardRecord::kBaseTypeOffset ? data[qv::BoardRecord::kBaseTypeOffset] : 0;
   FUZZ_CHECK(board.baseType == type);
   checkDisplayName(board.name);

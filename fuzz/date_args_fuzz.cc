@@ -63,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!qv::dateAfter(qv::numbersOf(ctx.settings.fromDate), qv::numbersOf(ctx.settings.toDate)));
   }
   // A refused date is named on the console, as typed.
-  if (!ctx.settings.toDate.given()) FUZZ_CHECK(out.str().find("Ignored invalid TO: date: " + to + ".") != std::string::npos);
+  if (!ctx.settings.toDate.given())
+    FUZZ_CHECK(out.str().find("Ignored invalid TO: date: " + to + ".") != std::string::npos);
   return 0;
 }

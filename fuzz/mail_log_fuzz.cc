@@ -51,8 +51,8 @@ void checkTraffic(std::string_view line) {
   std::optional<qv::TrafficLine> traffic = qv::splitTrafficLine(line);
   std::size_t open = line.find('(');
   std::size_t close = line.find(')');
-  bool candidate = open != std::string_view::npos && close != std::string_view::npos &&
-                   line.find("Purge") == std::string_view::npos;
+  bool candidate =
+      open != std::string_view::npos && close != std::string_view::npos && line.find("Purge") == std::string_view::npos;
   FUZZ_CHECK(traffic.has_value() == candidate);
   if (!traffic) return;
 

@@ -79,8 +79,7 @@ void checkLineEnds(const std::string& console) {
 }
 
 void checkDate(const qv::MailDate& d) {
-  FUZZ_CHECK(!d.given() ? (d.month == 0 && d.day == 0 && d.year == 0)
-                        : (d.month <= 12 && d.day <= 31));
+  FUZZ_CHECK(!d.given() ? (d.month == 0 && d.day == 0 && d.year == 0) : (d.month <= 12 && d.day <= 31));
 }
 
 void checkSettings(const qv::RunSettings& s) {
@@ -90,8 +89,8 @@ void checkSettings(const qv::RunSettings& s) {
   checkDate(s.fromDate);
   checkDate(s.toDate);
   // Paths from switches and keys are held upper-cased for a case-blind file system.
-  for (std::string_view path : {s.statusPath.view(), s.logDir.view(), s.logName.view(), s.skipPath.view(),
-                                s.reportPath.view()}) {
+  for (std::string_view path :
+       {s.statusPath.view(), s.logDir.view(), s.logName.view(), s.skipPath.view(), s.reportPath.view()}) {
     FUZZ_CHECK(!hasLowerCase(path));
   }
   std::string_view dir = s.logDir;

@@ -10,10 +10,14 @@ namespace qv {
 
 bool isTypeSelected(const RunSettings& settings, std::uint8_t baseType) {
   switch (baseType) {
-    case kNetMailBase: return settings.doNetMail;
-    case kEchoMailBase: return settings.doEchoMail;
-    case kGroupMailBase: return settings.doGroupMail;
-    default: return false;
+    case kNetMailBase:
+      return settings.doNetMail;
+    case kEchoMailBase:
+      return settings.doEchoMail;
+    case kGroupMailBase:
+      return settings.doGroupMail;
+    default:
+      return false;
   }
 }
 

@@ -16,7 +16,7 @@ struct DriveMap {
   // (the host root itself is "/"); empty when the letter is not mapped.
   std::array<std::string, 26> roots;
 
-  static DriveMap standard();  // C: is "/"
+  static DriveMap standard();                  // C: is "/"
   const std::string& root(char letter) const;  // either case; empty when unmapped
 };
 

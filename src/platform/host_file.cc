@@ -62,13 +62,9 @@ std::int64_t HostFile::position() const {
   return static_cast<std::int64_t>(::lseek(fd_, 0, SEEK_CUR));
 }
 
-bool HostFile::seek(std::int64_t offset) {
-  return fd_ >= 0 && ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0;
-}
+bool HostFile::seek(std::int64_t offset) { return fd_ >= 0 && ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0; }
 
-bool HostFile::truncate(std::int64_t length) {
-  return fd_ >= 0 && ::ftruncate(fd_, static_cast<off_t>(length)) == 0;
-}
+bool HostFile::truncate(std::int64_t length) { return fd_ >= 0 && ::ftruncate(fd_, static_cast<off_t>(length)) == 0; }
 
 bool HostFile::lockExclusive() {
   if (fd_ < 0) return false;

@@ -37,8 +37,8 @@ class PosixFileSystem final : public FileSystem {
   DriveMap drives_;
   std::string hostCwd_;
   std::string hostPathVar_;
-  char currentDrive_ = 0;          // 'A'..'Z', 0 when the cwd is on no drive
-  std::string currentDirParts_;    // components below the drive root, '\'-joined
+  char currentDrive_ = 0;        // 'A'..'Z', 0 when the cwd is on no drive
+  std::string currentDirParts_;  // components below the drive root, '\'-joined
 };
 
 // The file system of this process: QUORVEX_DRIVES, the working directory and

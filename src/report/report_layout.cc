@@ -81,8 +81,7 @@ void noTrafficReport(const RunContext& ctx, ReportText& out, std::string_view he
   }
   out.line();
   std::uint64_t n = ctx.bases.entries.size();
-  out.line("Total:  " + std::to_string(listed) + " of " + std::to_string(n) + "  (" + percentText(listed, n) +
-           "%)");
+  out.line("Total:  " + std::to_string(listed) + " of " + std::to_string(n) + "  (" + percentText(listed, n) + "%)");
   out.line();
 }
 
@@ -111,8 +110,7 @@ std::string formatReport(RunContext& ctx) {
     noTrafficReport(ctx, out, "Message Bases With No Inbound Traffic:", [](const BaseEntry& b) { return b.inbound; });
   }
   if (ctx.anyNoOutbound && !s.skipNoOutboundReport) {
-    noTrafficReport(ctx, out, "Message Bases With No Outbound Traffic:",
-                    [](const BaseEntry& b) { return b.outbound; });
+    noTrafficReport(ctx, out, "Message Bases With No Outbound Traffic:", [](const BaseEntry& b) { return b.outbound; });
   }
   out.line("Report compiled by:  " + std::string(kProgramVersion));
   out.line(repeatChar(kRuleWidth, '='));

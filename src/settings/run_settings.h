@@ -8,11 +8,11 @@
 namespace qv {
 
 struct RunSettings {
-  Text255 statusPath;   // STATUS.DAT's directory; after locating, its full path
-  Text255 logDir;       // the mail log's directory, ending in '\' or ':'
-  Text255 logName;      // the mail log's name; TELEMAIL.LOG by default
-  Text255 skipPath;     // the skip file; empty for none
-  Text255 reportPath;   // the report file; QUOR.VEX by default
+  Text255 statusPath;  // STATUS.DAT's directory; after locating, its full path
+  Text255 logDir;      // the mail log's directory, ending in '\' or ':'
+  Text255 logName;     // the mail log's name; TELEMAIL.LOG by default
+  Text255 skipPath;    // the skip file; empty for none
+  Text255 reportPath;  // the report file; QUOR.VEX by default
   bool doNetMail = false;
   bool doEchoMail = true;
   bool doGroupMail = false;

@@ -14,9 +14,8 @@ namespace qv {
 namespace {
 
 bool isParameter(std::span<const std::string> params, std::string_view upperWord) {
-  return std::any_of(params.begin(), params.end(), [&](const std::string& p) {
-    return p.size() == upperWord.size() && upperCase(p) == upperWord;
-  });
+  return std::any_of(params.begin(), params.end(),
+                     [&](const std::string& p) { return p.size() == upperWord.size() && upperCase(p) == upperWord; });
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ class ShortText {
   static constexpr std::size_t kMax = N;
 
   ShortText() = default;
-  ShortText(std::string_view value) { assign(value); }  // NOLINT: cut-on-store is the point
-  ShortText(const char* value) { assign(value); }       // NOLINT
+  ShortText(std::string_view value) { assign(value); }    // NOLINT: cut-on-store is the point
+  ShortText(const char* value) { assign(value); }         // NOLINT
   ShortText(const std::string& value) { assign(value); }  // NOLINT
 
   ShortText& operator=(std::string_view value) {

@@ -12,9 +12,7 @@ namespace qv {
 inline constexpr std::size_t kMaxText = 255;
 
 // Keeps the first max characters of text.
-inline std::string_view cutText(std::string_view text, std::size_t max = kMaxText) {
-  return text.substr(0, max);
-}
+inline std::string_view cutText(std::string_view text, std::size_t max = kMaxText) { return text.substr(0, max); }
 
 // Joins two texts; the result keeps at most 255 characters.
 std::string joinText(std::string_view a, std::string_view b);

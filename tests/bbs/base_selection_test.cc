@@ -26,14 +26,14 @@ TEST(DisplayName, RemovesCodesAndFillsFortyVisibleColumns) {
   } cases[] = {
       {"^3Sysop^5Chat", true, "SysopChat" + blanks(31)},
       {"^3Sysop^5Chat", false, "^3Sysop^5Chat" + blanks(31)},  // codes kept, not counted
-      {"\x03" "4Red", true, "Red" + blanks(37)},
-      {"\x03" "4Red", false, "\x03" "4Red" + blanks(37)},
+      {std::string("\x03") + "4Red", true, "Red" + blanks(37)},
+      {std::string("\x03") + "4Red", false, std::string("\x03") + "4Red" + blanks(37)},
       {"@1Chat", true, "Chat" + blanks(36)},
       {"@1Chat", false, "Chat" + blanks(36)},  // at-codes always go
       {"^^A", true, "A" + blanks(39)},
       {"@@X", false, "X" + blanks(39)},
-      {"@^1Y", true, "1Y" + blanks(38)},       // "@^" is the at-code pair
-      {"Chat^", true, "Chat^" + blanks(35)},   // a lone last code character stays
+      {"@^1Y", true, "1Y" + blanks(38)},      // "@^" is the at-code pair
+      {"Chat^", true, "Chat^" + blanks(35)},  // a lone last code character stays
       {"Chat\x03", true, "Chat\x03" + blanks(35)},
       {"Chat@", false, "Chat@" + blanks(35)},
       {"", true, blanks(40)},
@@ -47,8 +47,9 @@ TEST(DisplayName, RemovesCodesAndFillsFortyVisibleColumns) {
 }
 
 TEST(DisplayName, EachStripRemovesOnlyItsOwnCodes) {
-  EXPECT_EQ(stripAtCodes("a^1b@2c\x03" "3d"), "a^1bc\x03" "3d");
-  EXPECT_EQ(stripCaretCodes("a^1b@2c\x03" "3d"), "ab@2cd");
+  const std::string mixed = std::string("a^1b@2c\x03") + "3d";
+  EXPECT_EQ(stripAtCodes(mixed), std::string("a^1bc\x03") + "3d");
+  EXPECT_EQ(stripCaretCodes(mixed), "ab@2cd");
   EXPECT_EQ(stripCaretCodes("^"), "^");
   EXPECT_EQ(stripAtCodes(""), "");
 }
@@ -58,11 +59,8 @@ TEST(TypeSelection, EachTypeAnswersToItsOwnSwitchOnly) {
     bool net, echo, group;
     std::string selected;  // which of types 0..4 and 255 are selected
   } cases[] = {
-      {false, true, false, "..x..."},
-      {true, false, false, ".x...."},
-      {false, false, true, "...x.."},
-      {true, true, true, ".xxx.."},
-      {false, false, false, "......"},
+      {false, true, false, "..x..."}, {true, false, false, ".x...."},  {false, false, true, "...x.."},
+      {true, true, true, ".xxx.."},   {false, false, false, "......"},
   };
   const std::uint8_t types[] = {0, 1, 2, 3, 4, 255};
   for (const Case& c : cases) {
@@ -112,11 +110,11 @@ TEST(AddBoard, BasesBeyond255AreCountedAndReported) {
   ASSERT_EQ(h.ctx.bases.entries.size(), 255u);
   EXPECT_EQ(h.ctx.bases.entries.back().fileName.view(), "B254");
   EXPECT_EQ(h.ctx.bases.leftOut, 45u);
-  EXPECT_EQ(h.run([&] {
+  auto code = h.run([&] {
     reportLeftOutBases(h.ctx);
     requireSelectedBases(h.ctx);
-  }),
-            std::nullopt);
+  });
+  EXPECT_EQ(code, std::nullopt);
   EXPECT_EQ(h.output(), "Too many message bases: 45 left out of the report.\r\n");
 }
 
@@ -126,12 +124,12 @@ TEST(BaseTable, BuiltFromBoardsDatWithSkipList) {
                                 boardRecord("Skip me", "ECHO2", 2) + boardRecord("@2Last", "ECHO3", 2));
   h.ctx.boardsPath = "C:\\BOARDS.DAT";
   h.ctx.skipList.entries = {"#2"};
-  EXPECT_EQ(h.run([&] {
+  auto code = h.run([&] {
     readBoardRecords(h.ctx);
     reportLeftOutBases(h.ctx);
     requireSelectedBases(h.ctx);
-  }),
-            std::nullopt);
+  });
+  EXPECT_EQ(code, std::nullopt);
   EXPECT_EQ(h.output(), "Reading C:\\BOARDS.DAT . . .\r\n");
   ASSERT_EQ(h.ctx.bases.entries.size(), 2u);
   EXPECT_EQ(h.ctx.bases.entries[0].fileName.view(), "ECHO1");
@@ -144,12 +142,12 @@ TEST(BaseTable, NothingSelectedEndsTheRun) {
     StageHarness h;
     h.dir.write("BOARDS.DAT", boards);
     h.ctx.boardsPath = "C:\\BOARDS.DAT";
-    EXPECT_EQ(h.run([&] {
+    auto code = h.run([&] {
       readBoardRecords(h.ctx);
       reportLeftOutBases(h.ctx);
       requireSelectedBases(h.ctx);
-    }),
-              ExitCode::Aborted);
+    });
+    EXPECT_EQ(code, ExitCode::Aborted);
     EXPECT_EQ(h.output(), "Reading C:\\BOARDS.DAT . . .\r\nNothing to do!\r\n\r\n");
   }
 }

@@ -212,8 +212,7 @@ TEST_F(ReadBoardsFixture, AFileThatCannotBeOpenedIsAnOpeningError) {
   FaultyFileSystem fs(h.ctx.fs, "C:\\DATA\\BOARDS.DAT", FaultyFileSystem::Fault::RefuseOpen);
   RunContext ctx(console, fs);
   ctx.boardsPath = "C:\\DATA\\BOARDS.DAT";
-  EXPECT_EQ(h.run([&] { readBoardRecords(ctx, [&](const BoardRecord&, long) { ADD_FAILURE(); }); }),
-            ExitCode::IoError);
+  EXPECT_EQ(h.run([&] { readBoardRecords(ctx, [&](const BoardRecord&, long) { ADD_FAILURE(); }); }), ExitCode::IoError);
   EXPECT_EQ(out.str(), "Reading C:\\DATA\\BOARDS.DAT . . ." + ioError("opening", "C:\\DATA\\BOARDS.DAT"));
 }
 

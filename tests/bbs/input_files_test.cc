@@ -35,9 +35,9 @@ TEST(SearchFile, TriesTheNameAsWrittenThenEachDirectoryInOrder) {
       {"BOTH.DAT", "C:\\B\\;C:\\A", "C:\\B\\BOTH.DAT"},  // no second '\'
       {"ONLYB.DAT", "C:\\A;C:\\B", "C:\\B\\ONLYB.DAT"},
       {"HERE.DAT", "C:", "HERE.DAT"},
-      {"ROOT.DAT", "C:", ""},                            // C: is the current directory
-      {"ROOT.DAT", "C:\\A;;C:\\B", "\\ROOT.DAT"},        // an empty element is the root
-      {"ROOT.DAT", "C:\\A;", ""},                        // a closing ';' adds no element
+      {"ROOT.DAT", "C:", ""},                      // C: is the current directory
+      {"ROOT.DAT", "C:\\A;;C:\\B", "\\ROOT.DAT"},  // an empty element is the root
+      {"ROOT.DAT", "C:\\A;", ""},                  // a closing ';' adds no element
       {"ONLYB.DAT", "", ""},
       {"C:\\B\\ONLYB.DAT", "", "C:\\B\\ONLYB.DAT"},
       {"MISSING.DAT", "C:\\A;C:\\B;C:\\", ""},

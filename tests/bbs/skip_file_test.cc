@@ -41,7 +41,9 @@ TEST(LoadSkipList, TakesOneEntryPerMeaningfulLineCutToEight) {
 }
 
 TEST(LoadSkipList, AFileWithoutEntriesStillShowsItsProgressLine) {
-  for (std::string_view content : {"", "; nothing\r\n\r\n   \r\n;", "\x1a" "LOCAL\r\n"}) {
+  const std::string endMarkFirst = std::string("\x1a") + "LOCAL\r\n";
+  for (std::string_view content :
+       {std::string_view(""), std::string_view("; nothing\r\n\r\n   \r\n;"), std::string_view(endMarkFirst)}) {
     StageHarness h;
     h.dir.write("SKIP.TXT", content);
     h.ctx.settings.skipPath = "SKIP.TXT";
@@ -100,12 +102,12 @@ TEST(IsSkipped, NumberEntriesNameBoardsAndOtherEntriesNameFiles) {
       {{"#0"}, 0, "ANY", true},
       {{"#12"}, 12, "ANY", true},
       {{"#12"}, 11, "ANY", false},
-      {{"#"}, 0, "ANY", true},      // no digits: board 0
+      {{"#"}, 0, "ANY", true},  // no digits: board 0
       {{"#ALL"}, 0, "ANY", true},
       {{"#ALL"}, 1, "ANY", false},
-      {{"#1X2"}, 12, "ANY", true},  // the digits run together
-      {{"#300"}, 300, "ANY", true}, // numbers go on past 255
-      {{"#12"}, 0, "#12", false},   // a number entry never matches by name
+      {{"#1X2"}, 12, "ANY", true},   // the digits run together
+      {{"#300"}, 300, "ANY", true},  // numbers go on past 255
+      {{"#12"}, 0, "#12", false},    // a number entry never matches by name
       {{"ECHO1"}, 7, "ECHO1", true},
       {{"echo1"}, 7, "ECHO1", false},  // case counts
       {{"ECHO"}, 7, "ECHO1", false},   // whole names only

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <optional>
 #include <random>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/dir_snapshot.h"
@@ -30,9 +30,9 @@ struct Damage {
   std::optional<std::string> skip;
   std::optional<std::string> config;
   std::vector<std::string> args;
-  int code = -1;            // the expected code, -1 when any may do
-  std::string reportHas;    // a text the report must hold (code 0)
-  std::string outputHas;    // a text the console must show
+  int code = -1;          // the expected code, -1 when any may do
+  std::string reportHas;  // a text the report must hold (code 0)
+  std::string outputHas;  // a text the console must show
 };
 
 std::string goodStatus() { return statusRecord("C:\\BBS\\DATA", "Damaged Goods BBS"); }
@@ -53,7 +53,9 @@ std::string bytes(const char (&text)[N]) {
   return std::string(text, N - 1);
 }
 
-Damage plain(std::string what) { return {std::move(what), goodStatus(), goodBoards(), kGoodLog, {}, {}, {}, -1, {}, {}}; }
+Damage plain(std::string what) {
+  return {std::move(what), goodStatus(), goodBoards(), kGoodLog, {}, {}, {}, -1, {}, {}};
+}
 
 std::string randomBytes(std::mt19937& rng, std::size_t size) {
   std::string bytes(size, '\0');
@@ -65,10 +67,11 @@ std::string randomBytes(std::mt19937& rng, std::size_t size) {
 // spacing, so damage reaches the header and traffic rules and not just the
 // line reader.
 std::string grammarSoup(std::mt19937& rng, int lines) {
-  static const std::vector<std::string> pieces = {
-      "----------", "(",   ")",   ") -",  "):", " of ",  "Inbound", "Outbound", "Purge", "FIDOSYS", "C_ECHO", "Dec",
-      "Jan",        " 05 ", "94", "65535", "99999", "-7", "+3",      " ",        "\t",    "\r",      "\n",      "\x1a",
-      std::string(1, '\0')};
+  static const std::vector<std::string> pieces = {"----------", "(",       ")",        ") -",   "):",
+                                                  " of ",       "Inbound", "Outbound", "Purge", "FIDOSYS",
+                                                  "C_ECHO",     "Dec",     "Jan",      " 05 ",  "94",
+                                                  "65535",      "99999",   "-7",       "+3",    " ",
+                                                  "\t",         "\r",      "\n",       "\x1a",  std::string(1, '\0')};
   std::string text;
   for (int i = 0; i < lines; ++i) {
     int count = static_cast<int>(rng() % 12);
@@ -161,8 +164,8 @@ std::vector<Damage> damagedBoards() {
       d.code = 7;
       d.outputHas = "Start date 0/0/0 not found.";
     }
-    if (name == "skip file") d.skip = "\x1a" "FIDOSYS\r\n";
-    if (name == "configuration file") d.config = "\x1a" "DOECHOMAIL=NO\r\n";
+    if (name == "skip file") d.skip = std::string("\x1a") + "FIDOSYS\r\n";
+    if (name == "configuration file") d.config = std::string("\x1a") + "DOECHOMAIL=NO\r\n";
     cases.push_back(d);
   }
 
@@ -238,10 +241,12 @@ bool endsWithItsMessage(std::string_view out, int code) {
       std::string_view n = last.substr(17, last.size() - 17 - 7);
       return !n.empty() && n.find_first_not_of("0123456789") == std::string_view::npos;
     }
-    case 2: return last == "Can't find STATUS.DAT" && endsWith(before, "\r\n\r\n");
+    case 2:
+      return last == "Can't find STATUS.DAT" && endsWith(before, "\r\n\r\n");
     case 3:
     case 4:
-    case 5: return startsWith(last, "Can't find ") && endsWith(before, "\r\n\r\n");
+    case 5:
+      return startsWith(last, "Can't find ") && endsWith(before, "\r\n\r\n");
     case 6:
       for (const char* op : {"opening ", "reading ", "writing ", "closing ", "erasing "}) {
         if (startsWith(last, std::string("Error ") + op) && endsWith(before, "\r\n\r\n")) return true;
@@ -252,8 +257,10 @@ bool endsWithItsMessage(std::string_view out, int code) {
              last == "You can not disable processing of EchoMail, NetMail AND GroupMail!" ||
              (last.find("Start date ") != std::string_view::npos &&
               endsWith(last, " not found.  Aborting program . . ."));
-    case 8: return startsWith(last, "Can't find configuration file ");
-    default: return false;
+    case 8:
+      return startsWith(last, "Can't find configuration file ");
+    default:
+      return false;
   }
 }
 

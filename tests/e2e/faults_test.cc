@@ -73,8 +73,8 @@ TEST_F(FaultBoard, AReportOnAFullDeviceFailsWritingAndKeepsTheLog) {
 
 TEST_F(FaultBoard, AReportTheRunMayNotWriteIsLeftUntouched) {
   const std::string history = "last month's report\r\n";
-  const std::string expected = E2eBoard::kBanner + kReading + kProcessing + kWriting +
-                               ioError("opening", "C:\\BBS\\QUOR.VEX");
+  const std::string expected =
+      E2eBoard::kBanner + kReading + kProcessing + kWriting + ioError("opening", "C:\\BBS\\QUOR.VEX");
   struct Case {
     const char* what;
     mode_t reportMode;  // 0: no report file yet
@@ -110,13 +110,16 @@ TEST_F(FaultBoard, AnUnreadableInputFileFailsOpening) {
     std::string console;
   } cases[] = {
       {"BBS/STATUS.DAT", {}, "Reading C:\\BBS\\STATUS.DAT . . ." + ioError("opening", "C:\\BBS\\STATUS.DAT")},
-      {"BBS/DATA/BOARDS.DAT", {}, kReading.substr(0, kReading.size() - 2) + ioError("opening", "C:\\BBS\\DATA\\BOARDS.DAT")},
+      {"BBS/DATA/BOARDS.DAT",
+       {},
+       kReading.substr(0, kReading.size() - 2) + ioError("opening", "C:\\BBS\\DATA\\BOARDS.DAT")},
       {"BBS/SKIP.LST",
        {"/X:skip.lst"},
        "Reading C:\\BBS\\STATUS.DAT . . .\r\nReading skip file SKIP.LST . . ." + ioError("opening", "SKIP.LST")},
       {"BBS/RUN.CFG", {"@run.cfg"}, "Reading configuration file RUN.CFG. . ." + ioError("opening", "RUN.CFG")},
-      {"BBS/TELEMAIL.LOG", {"/P"}, kReading + "Processing C:\\BBS\\TELEMAIL.LOG . . ." +
-                                       ioError("opening", "C:\\BBS\\TELEMAIL.LOG")},
+      {"BBS/TELEMAIL.LOG",
+       {"/P"},
+       kReading + "Processing C:\\BBS\\TELEMAIL.LOG . . ." + ioError("opening", "C:\\BBS\\TELEMAIL.LOG")},
   };
   for (const Case& c : cases) {
     std::string host = board.dir.at(c.file);
@@ -175,7 +178,8 @@ TEST_F(FaultBoard, ALogCutShortCountsWhatIsThere) {
     EXPECT_EQ(run.exitCode, 0) << c.tail;
     std::string report = board.report();
     EXPECT_NE(report.find("Fido Sysops" + std::string(29, ' ') + c.fidoRow + "\r\n"), std::string::npos)
-        << c.tail << "\n" << report;
+        << c.tail << "\n"
+        << report;
     EXPECT_EQ(report.substr(report.size() - kClosing.size()), kClosing);
   }
 }
@@ -231,8 +235,8 @@ TEST(LogErasedMeanwhile, TheReportIsCompleteAndTheEraseFails) {
   ::close(pipe);
 
   EXPECT_EQ(run.exitCode, 6);
-  EXPECT_EQ(run.output, E2eBoard::kBanner + kReading + kProcessing + kWriting +
-                            ioError("erasing", "C:\\BBS\\TELEMAIL.LOG"));
+  EXPECT_EQ(run.output,
+            E2eBoard::kBanner + kReading + kProcessing + kWriting + ioError("erasing", "C:\\BBS\\TELEMAIL.LOG"));
   EXPECT_EQ(written, complete);
 }
 

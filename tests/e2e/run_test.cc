@@ -66,16 +66,15 @@ TEST_F(TypicalBoard, DefaultRunCountsEchoMailOverTheWholeLog) {
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(run.output, consoleFor("Done:  Processed 3 bases.\r\n\r\n"));
   const std::string fido = "^3Fido^5 Sysops" + std::string(29, ' ');  // codes kept, 40 visible columns
-  EXPECT_EQ(board.report(),
-            heading("12/05/94 to 12/19/94") +
-                "            Message Base Name               Inbound   Outbound\r\n" + kRule + "\r\n" + fido +
-                "         33          4\r\n" + pad40("Local Chat") + "          0          0\r\n" +
-                pad40("C Programmers") + "          3          7\r\n" + kRule + "\r\n" + "Total" +
-                std::string(36, ' ') + "        36         11\r\n\r\n" + kRule +
-                "\r\nMessage Bases With No Inbound Traffic:\r\n\r\n" + pad40("Local Chat") +
-                "\r\n\r\nTotal:  1 of 3  (33.3%)\r\n\r\n" + kRule +
-                "\r\nMessage Bases With No Outbound Traffic:\r\n\r\n" + pad40("Local Chat") +
-                "\r\n\r\nTotal:  1 of 3  (33.3%)\r\n\r\n" + kClosing);
+  EXPECT_EQ(board.report(), heading("12/05/94 to 12/19/94") +
+                                "            Message Base Name               Inbound   Outbound\r\n" + kRule + "\r\n" +
+                                fido + "         33          4\r\n" + pad40("Local Chat") +
+                                "          0          0\r\n" + pad40("C Programmers") + "          3          7\r\n" +
+                                kRule + "\r\n" + "Total" + std::string(36, ' ') + "        36         11\r\n\r\n" +
+                                kRule + "\r\nMessage Bases With No Inbound Traffic:\r\n\r\n" + pad40("Local Chat") +
+                                "\r\n\r\nTotal:  1 of 3  (33.3%)\r\n\r\n" + kRule +
+                                "\r\nMessage Bases With No Outbound Traffic:\r\n\r\n" + pad40("Local Chat") +
+                                "\r\n\r\nTotal:  1 of 3  (33.3%)\r\n\r\n" + kClosing);
   EXPECT_NE(board.dir.read("BBS/TELEMAIL.LOG"), "<missing>");
 }
 
@@ -88,15 +87,14 @@ TEST_F(TypicalBoard, SwitchesShapeTheReport) {
   } cases[] = {
       {{"/N", "/G", "/E-", "/S", "/M-"},
        "12/05/94 to 12/19/94",
-       kRule + "\r\nMessage Bases With No Outbound Traffic:\r\n\r\n" + pad40("NetMail") + "\r\n" +
-           pad40("Group News") + "\r\n\r\nTotal:  2 of 2  (100.0%)\r\n\r\n",
+       kRule + "\r\nMessage Bases With No Outbound Traffic:\r\n\r\n" + pad40("NetMail") + "\r\n" + pad40("Group News") +
+           "\r\n\r\nTotal:  2 of 2  (100.0%)\r\n\r\n",
        "2"},
       {{"/S", "/F:12/12/94", "/T:12/18/94", "/I-", "/O-"},
        "12/12/94 to 12/18/94",
-       "            Message Base Name               Inbound   Outbound\r\n" + kRule + "\r\n" +
-           pad40("Fido Sysops") + "          1          0\r\n" + pad40("Local Chat") + "          0          0\r\n" +
-           pad40("C Programmers") + "          0          7\r\n" + kRule + "\r\nTotal" + std::string(36, ' ') +
-           "         1          7\r\n\r\n",
+       "            Message Base Name               Inbound   Outbound\r\n" + kRule + "\r\n" + pad40("Fido Sysops") +
+           "          1          0\r\n" + pad40("Local Chat") + "          0          0\r\n" + pad40("C Programmers") +
+           "          0          7\r\n" + kRule + "\r\nTotal" + std::string(36, ' ') + "         1          7\r\n\r\n",
        "3"},
   };
   for (const Case& c : cases) {
@@ -112,8 +110,7 @@ TEST_F(TypicalBoard, SwitchesShapeTheReport) {
 TEST_F(TypicalBoard, PurgeErasesTheLogAfterTheReport) {
   ProgramRun run = board.run({"/p"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output,
-            consoleFor("Erasing C:\\BBS\\TELEMAIL.LOG\r\n\r\nDone:  Processed 3 bases.\r\n\r\n"));
+  EXPECT_EQ(run.output, consoleFor("Erasing C:\\BBS\\TELEMAIL.LOG\r\n\r\nDone:  Processed 3 bases.\r\n\r\n"));
   EXPECT_FALSE(board.dir.exists("BBS/TELEMAIL.LOG"));
   EXPECT_NE(board.report().find(kClosing), std::string::npos);
 }
@@ -168,7 +165,8 @@ TEST_F(TypicalBoard, ExitCodesAndTheirMessages) {
       {{"/M-", "/I-", "/O-"}, 7, "\r\nYou can not disable generation of all 3 reports!\r\n\r\n"},
       {{"/E-"}, 7, "\r\nYou can not disable processing of EchoMail, NetMail AND GroupMail!\r\n\r\n"},
       {{"@MISSING.CFG"}, 8, "Can't find configuration file MISSING.CFG\r\n\r\n"},
-      {{"/F:01/01/95"}, 7,
+      {{"/F:01/01/95"},
+       7,
        "Reading C:\\BBS\\STATUS.DAT . . .\r\nReading C:\\BBS\\DATA\\BOARDS.DAT . . .\r\n"
        "Processing C:\\BBS\\TELEMAIL.LOG . . .Start date 1/1/95 not found.  Aborting program . . .\r\n\r\n"},
   };
@@ -197,8 +195,9 @@ TEST_F(TypicalBoard, ExitCodesAndTheirMessages) {
   std::filesystem::remove(board.dir.at("BBS/DATA/BOARDS.DAT"));
   ProgramRun missing = board.run({});
   EXPECT_EQ(missing.exitCode, 5);
-  EXPECT_EQ(missing.output, E2eBoard::kBanner +
-                                "Reading C:\\BBS\\STATUS.DAT . . .\r\n\r\nCan't find C:\\BBS\\DATA\\BOARDS.DAT\r\n\r\n");
+  EXPECT_EQ(
+      missing.output,
+      E2eBoard::kBanner + "Reading C:\\BBS\\STATUS.DAT . . .\r\n\r\nCan't find C:\\BBS\\DATA\\BOARDS.DAT\r\n\r\n");
   EXPECT_EQ(board.report(), "<missing>");
 }
 
@@ -249,8 +248,8 @@ TEST(DriveMap, AMalformedEntryStopsTheRunBeforeAnythingIsRead) {
   options.env = {"QUORVEX_DRIVES=C:" + board.dir.path()};
   ProgramRun run = runProgram({}, options);
   EXPECT_EQ(run.exitCode, 7);
-  EXPECT_EQ(run.output, E2eBoard::kBanner + "Invalid drive mapping in QUORVEX_DRIVES: C:" + board.dir.path() +
-                            "\r\n\r\n");
+  EXPECT_EQ(run.output,
+            E2eBoard::kBanner + "Invalid drive mapping in QUORVEX_DRIVES: C:" + board.dir.path() + "\r\n\r\n");
 
   // C: re-mapped below the working directory leaves it on no drive at all.
   options.env = {"QUORVEX_DRIVES=C=" + board.dir.at("BBS/DATA")};

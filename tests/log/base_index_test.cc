@@ -29,8 +29,8 @@ void expectSameAsWalk(const BaseTable& table, const std::vector<std::string>& na
 }
 
 TEST(BaseIndex, FindsTheFirstEntryOfEachName) {
-  const BaseTable table = tableOf({"ABC", "", "DEF", "ABC", "abc", "DEF", std::string("A\0", 2), "A",
-                                   "ABCDEFGH", "ABCDEFG", "AB"});
+  const BaseTable table =
+      tableOf({"ABC", "", "DEF", "ABC", "abc", "DEF", std::string("A\0", 2), "A", "ABCDEFGH", "ABCDEFG", "AB"});
   const BaseIndex index = buildBaseIndex(table);
   EXPECT_EQ(lookupBase(index, "ABC"), 1u);
   EXPECT_EQ(lookupBase(index, ""), 2u);

@@ -19,8 +19,8 @@ using test::StageHarness;
 
 // A date header with the day, month text and year as the columns hold them.
 std::string rawHeader(std::string_view day, std::string_view month, std::string_view year) {
-  return "----------  Thu " + std::string(day) + " " + std::string(month) + " " +
-         std::string(year) + " 14:02:11, mail run begins";
+  return "----------  Thu " + std::string(day) + " " + std::string(month) + " " + std::string(year) +
+         " 14:02:11, mail run begins";
 }
 
 // A date header for month/day/year, written as the mail processor writes it.
@@ -37,8 +37,7 @@ std::string inbound(int count) {
 }
 
 std::string outbound(int count) {
-  return "  Outbound Sysop Chat (ABC): " + std::to_string(count) + " of " + std::to_string(count) +
-         " messages scanned";
+  return "  Outbound Sysop Chat (ABC): " + std::to_string(count) + " of " + std::to_string(count) + " messages scanned";
 }
 
 std::string joinLines(const std::vector<std::string>& lines, std::string_view end = "\r\n") {
@@ -77,8 +76,7 @@ struct ScanRun {
 };
 
 MailDate date(int month, int day, int year) {
-  return {static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day),
-          static_cast<std::uint8_t>(year)};
+  return {static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day), static_cast<std::uint8_t>(year)};
 }
 
 TEST(ScanMailLog, CountsFromTheFirstHeaderToTheEndWithoutDates) {
@@ -108,65 +106,110 @@ TEST(ScanMailLog, DateWindow) {
     std::string start, end;
   } cases[] = {
       {"FROM only: a later year opens the window whatever its month",
-       date(12, 15, 94), {},
+       date(12, 15, 94),
+       {},
        {{header(12, 10, 94), 1}, {header(1, 5, 95), 2}, {header(1, 6, 95), 4}},
-       6, "05/01/95", "06/01/95"},
+       6,
+       "05/01/95",
+       "06/01/95"},
       {"FROM met exactly, start header is the last header: end texts stay blank",
-       date(12, 10, 94), {},
+       date(12, 10, 94),
+       {},
        {{header(12, 9, 94), 1}, {header(12, 10, 94), 2}},
-       2, "10/12/94", "  /  /  "},
+       2,
+       "10/12/94",
+       "  /  /  "},
       {"TO only: a header dated TO goes on, the next one ends the window",
-       {}, date(12, 20, 94),
-       {{header(12, 19, 94), 1}, {header(12, 20, 94), 2}, {header(12, 21, 94), 4},
-        {header(12, 22, 94), 8}},
-       3, "19/12/94", "20/12/94"},
+       {},
+       date(12, 20, 94),
+       {{header(12, 19, 94), 1}, {header(12, 20, 94), 2}, {header(12, 21, 94), 4}, {header(12, 22, 94), 8}},
+       3,
+       "19/12/94",
+       "20/12/94"},
       {"TO texts get their leading zero",
-       {}, date(1, 5, 95),
+       {},
+       date(1, 5, 95),
        {{header(1, 4, 95), 1}, {header(1, 6, 95), 2}},
-       1, "04/01/95", "05/01/95"},
+       1,
+       "04/01/95",
+       "05/01/95"},
       {"both dates",
-       date(12, 10, 94), date(12, 20, 94),
-       {{header(12, 1, 94), 1}, {header(12, 10, 94), 2}, {header(12, 15, 94), 4},
-        {header(12, 21, 94), 8}},
-       6, "10/12/94", "20/12/94"},
+       date(12, 10, 94),
+       date(12, 20, 94),
+       {{header(12, 1, 94), 1}, {header(12, 10, 94), 2}, {header(12, 15, 94), 4}, {header(12, 21, 94), 8}},
+       6,
+       "10/12/94",
+       "20/12/94"},
       {"TO never reached: the last header ends the period",
-       date(12, 10, 94), date(12, 31, 94),
+       date(12, 10, 94),
+       date(12, 31, 94),
        {{header(12, 10, 94), 1}, {header(12, 11, 94), 2}},
-       3, "10/12/94", "11/12/94"},
+       3,
+       "10/12/94",
+       "11/12/94"},
       {"a window across 1999-2000",
-       date(12, 30, 99), date(1, 1, 1),
-       {{header(12, 29, 99), 1}, {header(12, 30, 99), 2}, {header(1, 1, 0), 4},
-        {header(12, 31, 0), 8}, {header(1, 2, 1), 16}},
-       14, "30/12/99", "01/01/01"},
+       date(12, 30, 99),
+       date(1, 1, 1),
+       {{header(12, 29, 99), 1},
+        {header(12, 30, 99), 2},
+        {header(1, 1, 0), 4},
+        {header(12, 31, 0), 8},
+        {header(1, 2, 1), 16}},
+       14,
+       "30/12/99",
+       "01/01/01"},
       {"TO in 1999 stops at the first header of 2000",
-       {}, date(12, 31, 99),
+       {},
+       date(12, 31, 99),
        {{header(12, 30, 99), 1}, {header(1, 1, 0), 2}, {header(1, 2, 0), 4}},
-       1, "30/12/99", "31/12/99"},
+       1,
+       "30/12/99",
+       "31/12/99"},
       {"FROM in 1990 opens at a later header of 1990",
-       date(6, 1, 90), {},
+       date(6, 1, 90),
+       {},
        {{header(5, 30, 90), 1}, {header(6, 2, 90), 2}},
-       2, "02/06/90", "  /  /  "},
+       2,
+       "02/06/90",
+       "  /  /  "},
       {"FROM in 1990 opens at a header of 1991",
-       date(6, 1, 90), {},
+       date(6, 1, 90),
+       {},
        {{header(1, 1, 91), 1}},
-       1, "01/01/91", "  /  /  "},
+       1,
+       "01/01/91",
+       "  /  /  "},
       {"a start header past TO opens an empty window",
-       date(12, 1, 94), date(12, 5, 94),
+       date(12, 1, 94),
+       date(12, 5, 94),
        {{header(12, 10, 94), 1}, {header(12, 11, 94), 2}},
-       0, "10/12/94", "05/12/94"},
+       0,
+       "10/12/94",
+       "05/12/94"},
       {"unrecognised months read as month 0 before any recognised one",
-       {}, {},
+       {},
+       {},
        {{rawHeader("05", "JAN", "95"), 1}, {rawHeader("06", "jan", "95"), 2}},
-       3, "05/0 /95", "06/0 /95"},
+       3,
+       "05/0 /95",
+       "06/0 /95"},
       {"a header of month 0 lies before a FROM in its year",
-       date(1, 5, 95), {},
+       date(1, 5, 95),
+       {},
        {{rawHeader("05", "JAN", "95"), 1}, {header(1, 6, 95), 2}},
-       2, "06/01/95", "  /  /  "},
+       2,
+       "06/01/95",
+       "  /  /  "},
       {"an unrecognised month keeps the month of the header before it",
-       date(1, 1, 95), {},
-       {{header(12, 30, 94), 1}, {rawHeader("02", "JAN", "95"), 2}, {header(1, 3, 95), 4},
+       date(1, 1, 95),
+       {},
+       {{header(12, 30, 94), 1},
+        {rawHeader("02", "JAN", "95"), 2},
+        {header(1, 3, 95), 4},
         {rawHeader("04", "Xxx", "95"), 8}},
-       14, "02/12/95", "04/01/95"},
+       14,
+       "02/12/95",
+       "04/01/95"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines;
@@ -193,7 +236,9 @@ TEST(ScanMailLog, StartDateNotFound) {
   } cases[] = {
       {"every header before FROM", joinLines({header(11, 30, 99), inbound(5)}), date(12, 1, 99),
        "Start date 12/1/99 not found.  Aborting program . . ."},
-      {"no header at all", joinLines({inbound(5), outbound(5)}), {},
+      {"no header at all",
+       joinLines({inbound(5), outbound(5)}),
+       {},
        "Start date 0/0/0 not found.  Aborting program . . ."},
       {"an empty log", "", {}, "Start date 0/0/0 not found.  Aborting program . . ."},
       {"a year of three digits", joinLines({header(1, 1, 95)}), date(1, 5, 199),
@@ -210,8 +255,7 @@ TEST(ScanMailLog, StartDateNotFound) {
 TEST(ScanMailLog, IoErrorsEndTheProcessingLine) {
   ScanRun missing("", {}, {}, /*write=*/false);
   EXPECT_EQ(missing.code, ExitCode::IoError);
-  EXPECT_EQ(missing.h.output(),
-            std::string(kProcessing) + "\r\n\r\nError opening C:\\TELEMAIL.LOG\r\n\r\n");
+  EXPECT_EQ(missing.h.output(), std::string(kProcessing) + "\r\n\r\nError opening C:\\TELEMAIL.LOG\r\n\r\n");
 
   // A directory is refused at the door.
   StageHarness dirHarness;
@@ -219,8 +263,7 @@ TEST(ScanMailLog, IoErrorsEndTheProcessingLine) {
   dirHarness.ctx.settings.logDir = "C:\\";
   dirHarness.ctx.settings.logName = "TELEMAIL.LOG";
   EXPECT_EQ(dirHarness.run([&] { scanMailLog(dirHarness.ctx); }), ExitCode::IoError);
-  EXPECT_EQ(dirHarness.output(),
-            std::string(kProcessing) + "\r\n\r\nError opening C:\\TELEMAIL.LOG\r\n\r\n");
+  EXPECT_EQ(dirHarness.output(), std::string(kProcessing) + "\r\n\r\nError opening C:\\TELEMAIL.LOG\r\n\r\n");
 }
 
 // Hands out a log that opens but cannot be read (opened for writing only).
@@ -262,10 +305,10 @@ TEST(ScanMailLog, ReadFailureEndsTheRun) {
 }
 
 TEST(ScanMailLog, OddBytesAndLineEnds) {
-  std::string longLine = std::string(250, ' ') + inbound(64);  // its count lies past column 255
+  std::string longLine = std::string(250, ' ') + inbound(64);        // its count lies past column 255
   std::string log = header(12, 10, 94) + "\n" + inbound(1) + "\n" +  // Unix line ends
-                    "  Inbound (ABC) - 2 of 2" + std::string("\0\x01\xff", 3) + "\r\n" + longLine +
-                    "\r\n" + inbound(4) + "\r" + inbound(8) + "\x1a" + inbound(16) + "\r\n";
+                    "  Inbound (ABC) - 2 of 2" + std::string("\0\x01\xff", 3) + "\r\n" + longLine + "\r\n" +
+                    inbound(4) + "\r" + inbound(8) + "\x1a" + inbound(16) + "\r\n";
   ScanRun run(log);
   EXPECT_EQ(run.code, std::nullopt);
   EXPECT_EQ(run.abc().inbound, 1 + 2 + 4 + 8);

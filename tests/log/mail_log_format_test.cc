@@ -13,8 +13,8 @@ namespace {
 // A header as the mail processor writes it: day in columns 17-18, month
 // name in 20-22, year in 24-25.
 std::string header(std::string_view day, std::string_view month, std::string_view year) {
-  return "----------  Thu " + std::string(day) + " " + std::string(month) + " " +
-         std::string(year) + " 14:02:11, mail run begins";
+  return "----------  Thu " + std::string(day) + " " + std::string(month) + " " + std::string(year) +
+         " 14:02:11, mail run begins";
 }
 
 TEST(IsDateHeader, FindsTenHyphensAnywhere) {
@@ -40,11 +40,11 @@ TEST(ReadHeaderDate, TakesColumnsAndAppliesZeroFix) {
       {header("7 ", "Nov", "94"), "  ", "7 ", "11", "94"},  // a blank in second place stays
       {header("05", "JAN", "95"), "03", "05", "03", "95"},  // unknown month keeps the old one
       {header("05", "jan", "95"), "12", "05", "12", "95"},
-      {header("05", "Xyz", "95"), "  ", "05", "0 ", "95"},  // two blanks become "0 "
-      {header("ab", "Mar", "cd"), "  ", "ab", "03", "cd"},  // non-digits are kept as they are
+      {header("05", "Xyz", "95"), "  ", "05", "0 ", "95"},      // two blanks become "0 "
+      {header("ab", "Mar", "cd"), "  ", "ab", "03", "cd"},      // non-digits are kept as they are
       {header("05", "Janvier", "95"), "  ", "05", "01", "ie"},  // only 20-22 compared
       // Short lines: only the characters that are there.
-      {"----------      12 Fe", "  ", "12", "0 ", ""},   // 21 chars: month cut short, no year
+      {"----------      12 Fe", "  ", "12", "0 ", ""},  // 21 chars: month cut short, no year
       {"----------      12 F", "04", "12", "04", ""},   // 20 chars
       {"----------      1", "  ", "1", "0 ", ""},       // 17 chars: one day character
       {"----------", "05", "", "05", ""},
@@ -92,10 +92,8 @@ TEST(SplitTrafficLine, TakesNameDirectionAndCount) {
     std::string count;
   } cases[] = {
       // Real-looking lines.
-      {"  Inbound  Sysop Chat Echo (SYSCHAT) - 12 of 40 messages imported", "SYSCHAT",
-       D::Inbound, "12"},
-      {"  Outbound Sysop Chat Echo (SYSCHAT): 7 of 7 messages scanned", "SYSCHAT", D::Outbound,
-       "7"},
+      {"  Inbound  Sysop Chat Echo (SYSCHAT) - 12 of 40 messages imported", "SYSCHAT", D::Inbound, "12"},
+      {"  Outbound Sysop Chat Echo (SYSCHAT): 7 of 7 messages scanned", "SYSCHAT", D::Outbound, "7"},
       {"  Bad packet from 1:2/3 (PKT00001) dropped", "PKT00001", D::None, ""},
       // Name: trimmed, cut to 8, empty when the parentheses are empty or reversed.
       {"Inbound (  ABC  ) - 1 of 1", "ABC", D::Inbound, "1"},
@@ -122,7 +120,7 @@ TEST(SplitTrafficLine, TakesNameDirectionAndCount) {
       {"Inbound (proof) - 12 of 12", "proof", D::Inbound, ""},  // "of" before the count
       {"Inbound of (ABC) - 12 of 12", "ABC", D::Inbound, ""},
       {"Inbound (ABC) - 12  of 12", "ABC", D::Inbound, "12 "},  // two blanks leave one
-      {"Inbound (ABC) -12 of 12", "ABC", D::Inbound, "2"},  // the character after "-" is skipped
+      {"Inbound (ABC) -12 of 12", "ABC", D::Inbound, "2"},      // the character after "-" is skipped
       {"Inbound (ABC) - of", "ABC", D::Inbound, ""},
       {"Inbound (ABC) -  of", "ABC", D::Inbound, ""},
       {"Inbound (ABC) -   of", "ABC", D::Inbound, " "},
@@ -229,11 +227,13 @@ PlainResult fastClassify(std::string_view line) {
 // digits) in random order and of every length up to past 255, so that
 // markers fall on every place of the sixteen-byte steps and line ends.
 TEST(ClassifyLine, AgreesWithThePlainRulesOnMixedLines) {
+  // clang-format off
   static constexpr std::string_view kPieces[] = {
       "(", ")", "-", "----------", "---------", "P", "Purge", "Purg", "PURGE", "I", "Inbound",
       "Inboun", "O", "Outbound", "Outboun", "o", "of", "f", ") -", ")-", "):", ") :", " ", "  ",
       "12", "65535", "+7", "-3", "ABC", "abc", "ABCDEFGHIJ", "x", "\t", std::string_view("\0", 1),
       "  Inbound  (ABC) - 12 of 40 messages", "  Outbound (ABC): 7 of 7 messages"};
+  // clang-format on
   std::uint64_t seed = 1994;
   auto next = [&seed] {
     seed = seed * 6364136223846793005ull + 1442695040888963407ull;

@@ -72,14 +72,14 @@ TEST(TallyTrafficLine, AddsEachLineToOneBaseInOneDirection) {
   } cases[] = {
       {"  Inbound  Sysop Chat (ABC) - 12 of 40 messages imported", 12, 0, 0},
       {"  Outbound Sysop Chat (ABC): 7 of 7 messages scanned", 0, 7, 0},
-      {"  Inbound (abc) - 12 of 12", 0, 0, 0},               // case matters
+      {"  Inbound (abc) - 12 of 12", 0, 0, 0},  // case matters
       {"  Inbound (UNKNOWN) - 12 of 12", 0, 0, 0},
-      {"  Inbound (ABCDEFGHIJ) - 9 of 9", 0, 0, 9},           // cut to 8 first
+      {"  Inbound (ABCDEFGHIJ) - 9 of 9", 0, 0, 9},  // cut to 8 first
       {"  Inbound and Outbound (ABC) - 5 of 5", 5, 0, 0},
       {"  Outbound, Inbound (ABC) - 4 of 4", 4, 0, 0},
-      {"  Tossed (ABC) - 4 of 4", 0, 0, 0},                   // no direction
+      {"  Tossed (ABC) - 4 of 4", 0, 0, 0},  // no direction
       {"  Purge Inbound (ABC) - 4 of 4", 0, 0, 0},
-      {"  Inbound (ABC) - 12  of 12", 0, 0, 0},               // trailing blank in the count
+      {"  Inbound (ABC) - 12  of 12", 0, 0, 0},  // trailing blank in the count
       {"  Inbound (ABC) - +12 of 12", 12, 0, 0},
       {"  Inbound (ABC) - 65535 of 65535", 65535, 0, 0},
       {"  Inbound (ABC) - 65536 of 65536", 0, 0, 0},

@@ -150,7 +150,7 @@ TEST_F(DosPaths, CreateAppendsAndNeverEmptiesAFileThatAppeared) {
   EXPECT_TRUE(more.write("three"));
   more.close();
   EXPECT_EQ(dir.read("mail/NEW.TXT"), "onetwothree");
-  EXPECT_FALSE(fs->openRead("C:\\MAIL").isOpen());       // a directory is no file
+  EXPECT_FALSE(fs->openRead("C:\\MAIL").isOpen());  // a directory is no file
   EXPECT_FALSE(fs->create("C:\\NOWHERE\\X.TXT").isOpen());
 }
 

@@ -105,11 +105,11 @@ TEST(LogPurge, ErasesTheLogAndSaysSo) {
   EXPECT_EQ(h.run([&] { purgeMailLog(h.ctx); }), std::nullopt);  // purgeLog off: nothing happens
   EXPECT_TRUE(h.dir.exists("MAIL/TELEMAIL.LOG"));
   h.ctx.settings.purgeLog = true;
-  EXPECT_EQ(h.run([&] {
-              purgeMailLog(h.ctx);
-              printRunSummary(h.ctx);
-            }),
-            ExitCode::Done);
+  auto code = h.run([&] {
+    purgeMailLog(h.ctx);
+    printRunSummary(h.ctx);
+  });
+  EXPECT_EQ(code, ExitCode::Done);
   EXPECT_FALSE(h.dir.exists("MAIL/TELEMAIL.LOG"));
   EXPECT_EQ(h.output(), "Erasing C:\\MAIL\\TELEMAIL.LOG\r\n\r\nDone:  Processed 12 bases.\r\n\r\n");
 }

@@ -22,9 +22,7 @@ void addBase(RunContext& ctx, const std::string& name, std::int64_t in, std::int
   ctx.bases.entries.push_back(e);
 }
 
-void setPeriod(RunContext& ctx) {
-  ctx.period = {"05", "12", "94", "20", "12", "94"};
-}
+void setPeriod(RunContext& ctx) { ctx.period = {"05", "12", "94", "20", "12", "94"}; }
 
 TEST(ReportLayout, AWholeReport) {
   StageHarness h;
@@ -34,6 +32,8 @@ TEST(ReportLayout, AWholeReport) {
   addBase(h.ctx, "Local Chat", 0, 0);
   addBase(h.ctx, "Net Admin", 1234567, 0);
   const std::string rule(79, '-');
+  // One source line per report line.
+  // clang-format off
   const std::string expected =
       std::string(33, ' ') + "The Lost Byte" + std::string(34, ' ') + "\r\n"
       "\r\n" +
@@ -64,6 +64,7 @@ TEST(ReportLayout, AWholeReport) {
       "\r\n"
       "Report compiled by:  Quorvex v1.2\r\n" +
       std::string(79, '=') + "\r\n";
+  // clang-format on
   EXPECT_EQ(formatReport(h.ctx), expected);
   EXPECT_EQ(h.ctx.totalInbound, 1234579);
   EXPECT_EQ(h.ctx.totalOutbound, 3);
@@ -99,8 +100,7 @@ TEST(ReportLayout, CentringOfTheBoardName) {
     addBase(h.ctx, "A", 1, 1);
     std::string first = formatReport(h.ctx);
     first = first.substr(0, first.find("\r\n"));
-    EXPECT_EQ(first, std::string(c.left, ' ') + std::string(c.length, 'N') + std::string(c.right, ' '))
-        << c.length;
+    EXPECT_EQ(first, std::string(c.left, ' ') + std::string(c.length, 'N') + std::string(c.right, ' ')) << c.length;
   }
 }
 
@@ -109,7 +109,7 @@ TEST(ReportLayout, WideNumbersAndNamesAreWrittenWhole) {
   BaseEntry wide;
   wide.fileName = "W";
   wide.displayName = "^3Colour^5Name" + std::string(30, ' ');  // 44 characters, codes kept
-  wide.inbound = 9876543210;                                  // more than 32 bits
+  wide.inbound = 9876543210;                                   // more than 32 bits
   wide.outbound = 1;
   h.ctx.bases.entries.push_back(wide);
   std::string text = formatReport(h.ctx);
@@ -121,8 +121,8 @@ TEST(Percent, RoundsHalfUpExactly) {
   struct Case {
     std::uint64_t k, n;
     const char* text;
-  } cases[] = {{1, 3, "33.3"},   {2, 3, "66.7"},  {1, 8, "12.5"},  {1, 16, "6.3"}, {1, 80, "1.3"},
-               {1, 200, "0.5"},  {1, 255, "0.4"}, {3, 3, "100.0"}, {249, 250, "99.6"}, {1, 1, "100.0"}};
+  } cases[] = {{1, 3, "33.3"},  {2, 3, "66.7"},  {1, 8, "12.5"},  {1, 16, "6.3"},     {1, 80, "1.3"},
+               {1, 200, "0.5"}, {1, 255, "0.4"}, {3, 3, "100.0"}, {249, 250, "99.6"}, {1, 1, "100.0"}};
   for (const Case& c : cases) EXPECT_EQ(percentText(c.k, c.n), c.text) << c.k << " of " << c.n;
 }
 

@@ -23,16 +23,12 @@ TEST(ConfigFile, KeysAndWords) {
   const std::vector<ConfigCase> cases = {
       {"", kDefaults},
       {"; comments only\r\n;STATUSDIR=C:\\X\r\n", kDefaults},
-      {"STATUSDIR = c:\\tg ; main board\r\n",
-       "status=C:\\TG log=|TELEMAIL.LOG skip= report=QUOR.VEX flags=E"},
-      {"  statusdir=c:\\tg\r\nSTATUSDIR=C:\\TG2",
-       "status=C:\\TG2 log=|TELEMAIL.LOG skip= report=QUOR.VEX flags=E"},
+      {"STATUSDIR = c:\\tg ; main board\r\n", "status=C:\\TG log=|TELEMAIL.LOG skip= report=QUOR.VEX flags=E"},
+      {"  statusdir=c:\\tg\r\nSTATUSDIR=C:\\TG2", "status=C:\\TG2 log=|TELEMAIL.LOG skip= report=QUOR.VEX flags=E"},
       {"TMLOGDIR=C:\\TG\\LOGS\r\n", "status= log=C:\\TG\\|LOGS skip= report=QUOR.VEX flags=E"},
-      {"TMLOGDIR=C:\\TG\\LOGS\\\r\n",
-       "status= log=C:\\TG\\LOGS\\|TELEMAIL.LOG skip= report=QUOR.VEX flags=E"},
+      {"TMLOGDIR=C:\\TG\\LOGS\\\r\n", "status= log=C:\\TG\\LOGS\\|TELEMAIL.LOG skip= report=QUOR.VEX flags=E"},
       {"REPORTDIR=c:\\reports\\\r\n", "status= log=|TELEMAIL.LOG skip= report=C:\\REPORTS\\QUOR.VEX flags=E"},
-      {"SkipFile=c:\\tg\\skip.lst\r\n",
-       "status= log=|TELEMAIL.LOG skip=C:\\TG\\SKIP.LST report=QUOR.VEX flags=E"},
+      {"SkipFile=c:\\tg\\skip.lst\r\n", "status= log=|TELEMAIL.LOG skip=C:\\TG\\SKIP.LST report=QUOR.VEX flags=E"},
       {"DONETMAIL=yes\r\nDOGROUPMAIL=True\r\nPURGELOG=ON\r\nSTRIPCOLOR=on\r\n",
        "status= log=|TELEMAIL.LOG skip= report=QUOR.VEX flags=NEGPS"},
       {"DONETMAIL=Y\r\nDOGROUPMAIL=1\r\nPURGELOG=\r\nSTRIPCOLOR=YES PLEASE\r\n", kDefaults},
@@ -64,8 +60,7 @@ TEST(ConfigFile, SwitchesOverrideTheFileButCannotClearItsFlags) {
   h.dir.write("BBS/NODE.CFG",
               "STATUSDIR=C:\\A\r\nSKIPFILE=C:\\SKIP.A\r\nDONETMAIL=YES\r\nDOECHOMAIL=NO\r\nPURGELOG=YES\r\n");
   EXPECT_EQ(runSettings(h, {"/S:C:\\B", "@c:\\bbs\\node.cfg", "/G"}), std::nullopt);
-  EXPECT_EQ(describe(h.ctx.settings),
-            "status=C:\\B log=|TELEMAIL.LOG skip=C:\\SKIP.A report=QUOR.VEX flags=NGP");
+  EXPECT_EQ(describe(h.ctx.settings), "status=C:\\B log=|TELEMAIL.LOG skip=C:\\SKIP.A report=QUOR.VEX flags=NGP");
   EXPECT_EQ(h.output(), "Reading configuration file C:\\BBS\\NODE.CFG. . .\r\n");
 }
 
@@ -122,8 +117,8 @@ TEST(ConfigFile, LongLinesAndBinaryBytesAreHarmless) {
       if (b != 26) binary += static_cast<char>(b);
     }
   }
-  h.dir.write("BIG.CFG", "STATUSDIR=" + std::string(300, 'x') + "\r\nDONETMAIL=YES\r\n" + binary +
-                             "\r\nPURGELOG=YES\r\n");
+  h.dir.write("BIG.CFG",
+              "STATUSDIR=" + std::string(300, 'x') + "\r\nDONETMAIL=YES\r\n" + binary + "\r\nPURGELOG=YES\r\n");
   EXPECT_EQ(runSettings(h, {"@BIG.CFG"}), std::nullopt);
   // The 300-character line keeps its first 255 characters; the next line is read whole.
   EXPECT_EQ(h.ctx.settings.statusPath.str(), std::string(245, 'X'));
@@ -154,8 +149,7 @@ TEST(ConfigFile, FileThatFailsToRead) {
   StageHarness h;
   ASSERT_EQ(::symlink("/proc/self/mem", h.dir.at("MEM.CFG").c_str()), 0);
   EXPECT_EQ(runSettings(h, {"@MEM.CFG"}), ExitCode::IoError);
-  EXPECT_EQ(h.output(),
-            "Reading configuration file MEM.CFG. . .\r\n\r\nError reading configuration file\r\n\r\n");
+  EXPECT_EQ(h.output(), "Reading configuration file MEM.CFG. . .\r\n\r\nError reading configuration file\r\n\r\n");
 }
 
 }  // namespace

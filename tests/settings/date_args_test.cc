@@ -9,9 +9,7 @@
 
 namespace qv {
 
-void PrintTo(const MailDate& d, std::ostream* os) {
-  *os << int(d.month) << '/' << int(d.day) << '/' << int(d.year);
-}
+void PrintTo(const MailDate& d, std::ostream* os) { *os << int(d.month) << '/' << int(d.day) << '/' << int(d.year); }
 
 namespace test {
 namespace {

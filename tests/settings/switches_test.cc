@@ -25,8 +25,7 @@ TEST(Switches, TableOfCommandLines) {
       // Switch texts count wherever they stand.
       {{"/NETMAIL", "/PURGE"}, "status= log=|TELEMAIL.LOG skip= report=QUOR.VEX flags=NEP"},
       {{"/STRIP"}, "status= log=|TELEMAIL.LOG skip= report=QUOR.VEX flags=ES"},
-      {{"/X:C:\\LISTS/SKIP.TXT"},
-       "status= log=|TELEMAIL.LOG skip=C:\\LISTS/SKIP.TXT report=QUOR.VEX flags=ES"},
+      {{"/X:C:\\LISTS/SKIP.TXT"}, "status= log=|TELEMAIL.LOG skip=C:\\LISTS/SKIP.TXT report=QUOR.VEX flags=ES"},
       {{"/L:C:\\LOGS\\/NEW.LOG"}, "status= log=C:\\LOGS\\|/NEW.LOG skip= report=QUOR.VEX flags=NE"},
       // Text before the switch stays in the value.
       {{"X/S:C:\\TG"}, "status=XC:\\TG log=|TELEMAIL.LOG skip= report=QUOR.VEX flags=E"},
@@ -42,8 +41,7 @@ TEST(Switches, TableOfCommandLines) {
       {{"/R:C:\\REPORTS\\"}, "status= log=|TELEMAIL.LOG skip= report=C:\\REPORTS\\QUOR.VEX flags=E"},
       {{"/R:C:\\REPORTS"}, "status= log=|TELEMAIL.LOG skip= report=C:\\REPORTS flags=E"},
       {{"/r:week.txt"}, "status= log=|TELEMAIL.LOG skip= report=WEEK.TXT flags=E"},
-      {{"/R:C:\\REP\\MONTHLYREPORT.TXT"},
-       "status= log=|TELEMAIL.LOG skip= report=C:\\REP\\MONTHLYR.TXT flags=E"},
+      {{"/R:C:\\REP\\MONTHLYREPORT.TXT"}, "status= log=|TELEMAIL.LOG skip= report=C:\\REP\\MONTHLYR.TXT flags=E"},
       // A directory that does not exist passes; creating the report fails later.
       {{"/R:C:\\NOSUCH\\R.TXT"}, "status= log=|TELEMAIL.LOG skip= report=C:\\NOSUCH\\R.TXT flags=E"},
       {{"/R:"}, kDefaults},

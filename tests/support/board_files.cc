@@ -10,8 +10,7 @@ constexpr std::size_t kBoardSize = 223;
 constexpr char kFiller = '\xEE';
 
 // Writes a length byte at offset and text into the width bytes after it.
-void putField(std::string& record, std::size_t offset, std::size_t width, std::uint8_t length,
-              std::string_view text) {
+void putField(std::string& record, std::size_t offset, std::size_t width, std::uint8_t length, std::string_view text) {
   record[offset] = static_cast<char>(length);
   std::string_view cut = text.substr(0, std::min(text.size(), width));
   std::copy(cut.begin(), cut.end(), record.begin() + static_cast<std::ptrdiff_t>(offset + 1));
@@ -23,8 +22,8 @@ std::uint8_t lengthOf(std::string_view text, std::size_t width) {
 
 }  // namespace
 
-std::string statusRecordRaw(std::uint8_t dataPathLength, std::string_view dataPath,
-                            std::uint8_t systemNameLength, std::string_view systemName) {
+std::string statusRecordRaw(std::uint8_t dataPathLength, std::string_view dataPath, std::uint8_t systemNameLength,
+                            std::string_view systemName) {
   std::string record(kStatusSize, kFiller);
   putField(record, 0, 255, dataPathLength, dataPath);
   putField(record, 560, 255, systemNameLength, systemName);

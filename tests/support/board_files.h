@@ -26,8 +26,8 @@ std::string boardRecord(std::string_view name, std::string_view fileName, std::u
 
 // The same with the length bytes given freely (e.g. 255 in a field of 8);
 // the texts fill the field from its first character and are cut to its width.
-std::string statusRecordRaw(std::uint8_t dataPathLength, std::string_view dataPath,
-                            std::uint8_t systemNameLength, std::string_view systemName);
+std::string statusRecordRaw(std::uint8_t dataPathLength, std::string_view dataPath, std::uint8_t systemNameLength,
+                            std::string_view systemName);
 std::string boardRecordRaw(std::uint8_t nameLength, std::string_view name, std::uint8_t fileNameLength,
                            std::string_view fileName, std::uint8_t baseType);
 

@@ -33,8 +33,7 @@ class E2eBoard {
   void writeLog(std::string_view text);  // C:\BBS\TELEMAIL.LOG
 
   // Runs quorvex in C:\BBS (or the given directory below C:\) with the board's drive map.
-  ProgramRun run(const std::vector<std::string>& args, bool unprivileged = false,
-                 std::string_view cwd = "BBS") const;
+  ProgramRun run(const std::vector<std::string>& args, bool unprivileged = false, std::string_view cwd = "BBS") const;
 
   // The report file C:\BBS\QUOR.VEX as bytes ("<missing>" when absent).
   std::string report() const { return dir.read("BBS/QUOR.VEX"); }

@@ -8,16 +8,16 @@
 namespace qv::test {
 
 struct ProgramRun {
-  int exitCode = -1;  // -1 when it did not exit normally
-  int signal = 0;     // the signal that ended it, if any
-  std::string output; // standard output
-  std::string errors; // standard error (the program never writes there)
+  int exitCode = -1;   // -1 when it did not exit normally
+  int signal = 0;      // the signal that ended it, if any
+  std::string output;  // standard output
+  std::string errors;  // standard error (the program never writes there)
 };
 
 struct ProgramOptions {
-  std::string cwd;                       // host working directory
-  std::vector<std::string> env;          // NAME=VALUE, added to a minimal environment
-  bool unprivileged = false;             // run as nobody:nogroup (setpriv)
+  std::string cwd;               // host working directory
+  std::vector<std::string> env;  // NAME=VALUE, added to a minimal environment
+  bool unprivileged = false;     // run as nobody:nogroup (setpriv)
 };
 
 // The path of the program under test: $QUORVEX_BIN, else build/quorvex.

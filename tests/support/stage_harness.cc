@@ -14,9 +14,7 @@ std::unique_ptr<platform::PosixFileSystem> makeFs(const TempDir& dir, const std:
 }  // namespace
 
 StageHarness::StageHarness(std::string cwd, std::string hostPath)
-    : fs_(makeFs(dir, cwd, hostPath)),
-      owned_(std::make_unique<RunContext>(console_, *fs_)),
-      ctx(*owned_) {}
+    : fs_(makeFs(dir, cwd, hostPath)), owned_(std::make_unique<RunContext>(console_, *fs_)), ctx(*owned_) {}
 
 void StageHarness::reopen(std::string cwd, std::string hostPath) {
   auto next = makeFs(dir, cwd, hostPath);

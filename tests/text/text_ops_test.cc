@@ -40,8 +40,7 @@ TEST(CopyText, EdgeRules) {
     long index, count;
     const char* expected;
   } cases[] = {
-      {1, 3, "abc"}, {0, 2, "ab"}, {-4, 2, "ab"}, {3, 100, "cdef"}, {6, 1, "f"},
-      {7, 1, ""},    {1, -1, ""},  {2, 0, ""},
+      {1, 3, "abc"}, {0, 2, "ab"}, {-4, 2, "ab"}, {3, 100, "cdef"}, {6, 1, "f"}, {7, 1, ""}, {1, -1, ""}, {2, 0, ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(copyText("abcdef", c.index, c.count), c.expected) << c.index << "," << c.count;
@@ -53,7 +52,7 @@ TEST(DeleteText, EdgeRules) {
     long index, count;
     const char* expected;
   } cases[] = {
-      {1, 2, "cdef"}, {5, 10, "abcd"}, {0, 1, "abcdef"}, {-1, 3, "abcdef"},
+      {1, 2, "cdef"},   {5, 10, "abcd"},   {0, 1, "abcdef"}, {-1, 3, "abcdef"},
       {3, 0, "abcdef"}, {3, -2, "abcdef"}, {7, 1, "abcdef"}, {6, 1, "abcde"},
   };
   for (const Case& c : cases) {
@@ -85,10 +84,10 @@ TEST(NumericValue, DigitsOfTheWholeTextWithOneLeadingMinus) {
     const char* text;
     int expected;
   } cases[] = {
-      {"12", 12},       {" 7", 7},         {"#12", 12},       {"a1b2", 12},     {"-5", -5},
-      {"1-2", 0},       {"", 0},           {"-", 0},          {"--5", 0},       {"x-y7", -7},
-      {"32767", 32767}, {"99999", 32767},  {"-32768", -32768}, {"-99999", -32768},
-      {"00000000000000000042", 42},        {"1X2", 12},       {"ALL", 0},
+      {"12", 12},       {" 7", 7},        {"#12", 12},        {"a1b2", 12},       {"-5", -5},
+      {"1-2", 0},       {"", 0},          {"-", 0},           {"--5", 0},         {"x-y7", -7},
+      {"32767", 32767}, {"99999", 32767}, {"-32768", -32768}, {"-99999", -32768}, {"00000000000000000042", 42},
+      {"1X2", 12},      {"ALL", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(numericValue(c.text), c.expected) << c.text;
 }

@@ -32,8 +32,7 @@ class StringSource : public ByteSource {
   std::size_t pos_ = 0;
 };
 
-std::vector<std::string> readAll(const std::string& text, std::size_t buffer = 4096,
-                                 std::size_t chunk = 1 << 20) {
+std::vector<std::string> readAll(const std::string& text, std::size_t buffer = 4096, std::size_t chunk = 1 << 20) {
   StringSource source(text, chunk);
   TextReader reader(source, buffer);
   std::vector<std::string> lines;
@@ -50,15 +49,19 @@ TEST(TextReader, LineEnds) {
     Lines lines;
   } cases[] = {
       {"a\r\nb\r\n", {"a", "b"}},
-      {"a\rb", {"a", "b"}},          // last line without a line end still counts
-      {"a\nb\n", {"a", "b"}},        // Unix line ends
-      {"a\n\rb", {"a", "", "b"}},    // LF CR is two line ends
+      {"a\rb", {"a", "b"}},        // last line without a line end still counts
+      {"a\nb\n", {"a", "b"}},      // Unix line ends
+      {"a\n\rb", {"a", "", "b"}},  // LF CR is two line ends
       {"a\r\n\r\nb", {"a", "", "b"}},
       {"a\r\r\nb", {"a", "", "b"}},
       {"", {}},
       {"\r\n", {""}},
-      {"a\x1a" "b\r\nc", {"a"}},      // Ctrl-Z ends the text mid-line
-      {"a\r\n\x1a" "b", {"a"}},
+      {"a\x1a"
+       "b\r\nc",
+       {"a"}},  // Ctrl-Z ends the text mid-line
+      {"a\r\n\x1a"
+       "b",
+       {"a"}},
       {"\x1a", {}},
       {std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},  // NUL is an ordinary byte
   };
@@ -159,9 +162,22 @@ TEST(TextReader, LineEndsAtEveryPlaceOfAChunkAndOfTheBuffer) {
 
 TEST(TextReader, NextLineKeepsEveryLineEndRule) {
   const std::string texts[] = {
-      "a\r\nb\r\n", "a\rb", "a\nb\n", "a\n\rb", "a\r\r\nb", "", "\r\n",
-      "a\x1a" "b\r\nc", "a\r\n\x1a" "b", "\x1a", std::string("a\0b\r\n", 5),
-      "x\r", "x\r\n\n", std::string(20, 'z') + "\x1a" + std::string(40, 'q'),
+      "a\r\nb\r\n",
+      "a\rb",
+      "a\nb\n",
+      "a\n\rb",
+      "a\r\r\nb",
+      "",
+      "\r\n",
+      "a\x1a"
+      "b\r\nc",
+      "a\r\n\x1a"
+      "b",
+      "\x1a",
+      std::string("a\0b\r\n", 5),
+      "x\r",
+      "x\r\n\n",
+      std::string(20, 'z') + "\x1a" + std::string(40, 'q'),
   };
   for (const std::string& text : texts) {
     for (std::size_t buffer : {1u, 2u, 3u, 16u, 4096u}) {
