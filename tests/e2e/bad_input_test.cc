@@ -116,7 +116,7 @@ std::vector<Damage> damagedBoards() {
   d.code = 5;
   cases.push_back(d);
   d = plain("BOARDS.DAT of NUL bytes");  // three records of type 0
-  d.boards = std::string(3 * 223, '\0');
+  d.boards = std::string(std::size_t{3} * 223, '\0');
   d.code = 7;
   d.outputHas = "Nothing to do!";
   cases.push_back(d);
@@ -136,7 +136,7 @@ std::vector<Damage> damagedBoards() {
   d.config = nuls;
   cases.push_back(d);
 
-  const std::string huge(10 * 1024 * 1024, 'x');
+  const std::string huge(std::size_t{10} * 1024 * 1024, 'x');
   d = plain("log with a 10 MB line");
   d.log = kGoodLog + "  Inbound  (FIDOSYS) - 7 of 7 " + huge + "\r\n  Inbound  (FIDOSYS) - 1 of 1\r\n";
   d.code = 0;

@@ -35,6 +35,7 @@ TEST(ConcurrentRuns, SixteenRunsAppendSixteenWholeReports) {
   std::vector<ProgramRun> runs(kRuns);
   std::latch start(kRuns);
   std::vector<std::thread> threads;
+  threads.reserve(kRuns);
   for (int i = 0; i < kRuns; ++i) {
     threads.emplace_back([&, i] {
       start.arrive_and_wait();

@@ -4,7 +4,7 @@
 
 namespace qv::test {
 
-E2eBoard::E2eBoard(std::string systemName) {
+E2eBoard::E2eBoard(const std::string& systemName) {
   dir.write("BBS/STATUS.DAT", statusRecord("C:\\BBS\\DATA", systemName));
   dir.write("BBS/DATA/BOARDS.DAT", "");
   // The unprivileged user must be able to reach the board.

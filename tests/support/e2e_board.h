@@ -24,7 +24,7 @@ class E2eBoard {
  public:
   static inline const std::string kBanner = "\r\nQuorvex v1.2 - network mail traffic reports for Telegard\r\n\r\n";
 
-  explicit E2eBoard(std::string systemName = "Test Board");
+  explicit E2eBoard(const std::string& systemName = "Test Board");
 
   // Appends a BOARDS.DAT record and rewrites the file.
   void addBase(std::string_view name, std::string_view fileName, std::uint8_t baseType);

@@ -13,10 +13,10 @@ std::unique_ptr<platform::PosixFileSystem> makeFs(const TempDir& dir, const std:
 
 }  // namespace
 
-StageHarness::StageHarness(std::string cwd, std::string hostPath)
+StageHarness::StageHarness(const std::string& cwd, const std::string& hostPath)
     : fs_(makeFs(dir, cwd, hostPath)), owned_(std::make_unique<RunContext>(console_, *fs_)), ctx(*owned_) {}
 
-void StageHarness::reopen(std::string cwd, std::string hostPath) {
+void StageHarness::reopen(const std::string& cwd, const std::string& hostPath) {
   auto next = makeFs(dir, cwd, hostPath);
   // The context keeps its reference: swap the file system's state in place.
   *fs_ = std::move(*next);

@@ -23,7 +23,7 @@ namespace qv::test {
 class StageHarness {
  public:
   // cwd: the current directory below C:\ (host form, e.g. "BBS/DATA"); hostPath: the host's PATH.
-  explicit StageHarness(std::string cwd = "", std::string hostPath = "");
+  explicit StageHarness(const std::string& cwd = "", const std::string& hostPath = "");
 
   // Runs the stage; the exit code when it ended the run, nullopt when it returned.
   std::optional<ExitCode> run(const std::function<void()>& stage);
@@ -31,7 +31,7 @@ class StageHarness {
   std::string output() const { return out_.str(); }
   void clearOutput() { out_.str(""); }
   // A new file system view, e.g. after changing the current directory or PATH.
-  void reopen(std::string cwd, std::string hostPath = "");
+  void reopen(const std::string& cwd, const std::string& hostPath = "");
 
   TempDir dir;
 

@@ -56,12 +56,8 @@ TEST(TextReader, LineEnds) {
       {"a\r\r\nb", {"a", "", "b"}},
       {"", {}},
       {"\r\n", {""}},
-      {"a\x1a"
-       "b\r\nc",
-       {"a"}},  // Ctrl-Z ends the text mid-line
-      {"a\r\n\x1a"
-       "b",
-       {"a"}},
+      {std::string("a\x1a") + "b\r\nc", {"a"}},  // Ctrl-Z ends the text mid-line
+      {std::string("a\r\n\x1a") + "b", {"a"}},
       {"\x1a", {}},
       {std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},  // NUL is an ordinary byte
   };
@@ -169,10 +165,8 @@ TEST(TextReader, NextLineKeepsEveryLineEndRule) {
       "a\r\r\nb",
       "",
       "\r\n",
-      "a\x1a"
-      "b\r\nc",
-      "a\r\n\x1a"
-      "b",
+      std::string("a\x1a") + "b\r\nc",
+      std::string("a\r\n\x1a") + "b",
       "\x1a",
       std::string("a\0b\r\n", 5),
       "x\r",
