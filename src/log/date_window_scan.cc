@@ -14,8 +14,7 @@
 namespace qv {
 namespace {
 
-DateNumbers headerNumbers(const ShortText<2>& day, const ShortText<2>& month,
-                          const ShortText<2>& year) {
+DateNumbers headerNumbers(const ShortText<2>& day, const ShortText<2>& month, const ShortText<2>& year) {
   return {numericValue(month), numericValue(day), numericValue(year)};
 }
 
@@ -49,8 +48,7 @@ bool endsWindow(const DateNumbers& header, const MailDate& to) {
 // closes as the stack unwinds).
 class LogLines {
  public:
-  LogLines(RunContext& ctx, platform::HostFile& file, std::string_view path)
-      : ctx_(ctx), reader_(file), path_(path) {}
+  LogLines(RunContext& ctx, platform::HostFile& file, std::string_view path) : ctx_(ctx), reader_(file), path_(path) {}
 
   std::optional<std::string_view> next() {
     std::string_view line;
@@ -101,8 +99,8 @@ void scanMailLog(RunContext& ctx) {
   }
 
   if (ctx.scanState == ScanState::BeforeStart) {
-    ctx.console.line("Start date " + std::to_string(from.month) + "/" + std::to_string(from.day) +
-                     "/" + std::to_string(from.year) + " not found.  Aborting program . . .");
+    ctx.console.line("Start date " + std::to_string(from.month) + "/" + std::to_string(from.day) + "/" +
+                     std::to_string(from.year) + " not found.  Aborting program . . .");
     ctx.console.line();
     file.close();
     endRun(ExitCode::Aborted);

@@ -13,15 +13,13 @@ namespace qv {
 namespace {
 
 constexpr std::size_t kMaxLine = 255;
-constexpr std::size_t kLongestName = 8;  // a base file name
+constexpr std::size_t kLongestName = 8;        // a base file name
 constexpr std::size_t kHeaderMarkLength = 10;  // "----------"
 constexpr std::size_t kNone = std::string_view::npos;
 
 // Columns count from 1. A column past the line's end gives fewer characters,
 // down to none.
-std::string_view columns(std::string_view line, long first, long count) {
-  return copyText(line, first, count);
-}
+std::string_view columns(std::string_view line, long first, long count) { return copyText(line, first, count); }
 
 // A blank in the first place of a date text stands for a leading zero.
 void zeroFix(ShortText<2>& text) {
@@ -32,8 +30,7 @@ void zeroFix(ShortText<2>& text) {
 
 // The month number right-aligned in two characters ( 1 .. 12).
 ShortText<2> monthText(std::size_t month) {
-  char text[2] = {month < 10 ? ' ' : static_cast<char>('0' + month / 10),
-                  static_cast<char>('0' + month % 10)};
+  char text[2] = {month < 10 ? ' ' : static_cast<char>('0' + month / 10), static_cast<char>('0' + month % 10)};
   return std::string_view(text, 2);
 }
 
@@ -87,8 +84,7 @@ template <char C>
 // The first place where text (first byte First) stands. Its length is known
 // when compiling, so the comparison stays inline.
 template <char First, std::size_t K>
-[[gnu::always_inline]] inline std::size_t findText(std::string_view line, const char (&text)[K],
-                                                   std::size_t from = 0) {
+[[gnu::always_inline]] inline std::size_t findText(std::string_view line, const char (&text)[K], std::size_t from = 0) {
   constexpr std::size_t length = K - 1;
   return findWhere<First>(line, from, [&](std::size_t pos) {
     return line.size() - pos >= length && std::memcmp(line.data() + pos, text, length) == 0;
@@ -180,8 +176,7 @@ bool isDateHeader(std::string_view line) {
   return false;
 }
 
-void readHeaderDate(std::string_view line, ShortText<2>& day, ShortText<2>& month,
-                    ShortText<2>& year) {
+void readHeaderDate(std::string_view line, ShortText<2>& day, ShortText<2>& month, ShortText<2>& year) {
   day = columns(line, 17, 2);
   year = columns(line, 24, 2);
   std::string_view name = columns(line, 20, 3);
@@ -203,9 +198,12 @@ std::optional<TrafficLine> splitTrafficLine(std::string_view line) {
 LineKind classifyLine(std::string_view line, TrafficLine& traffic) {
   line = line.substr(0, kMaxLine);
   switch (wholeLineMarks(line)) {
-    case Marks::Header: return LineKind::DateHeader;
-    case Marks::Purge: return LineKind::Other;
-    case Marks::None: break;
+    case Marks::Header:
+      return LineKind::DateHeader;
+    case Marks::Purge:
+      return LineKind::Other;
+    case Marks::None:
+      break;
   }
   return splitUnmarked(line, traffic) ? LineKind::Traffic : LineKind::Other;
 }

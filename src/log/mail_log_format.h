@@ -15,9 +15,9 @@
 namespace qv {
 
 // Month 1 to 12; a header's month is matched against the first three letters.
-inline constexpr std::array<std::string_view, 12> MonthNames = {
-    "January", "February", "March",     "April",   "May",      "June",
-    "July",    "August",   "September", "October", "November", "December"};
+inline constexpr std::array<std::string_view, 12> MonthNames = {"January",   "February", "March",    "April",
+                                                                "May",       "June",     "July",     "August",
+                                                                "September", "October",  "November", "December"};
 
 // True when the line holds "----------" anywhere.
 bool isDateHeader(std::string_view line);
@@ -27,8 +27,7 @@ bool isDateHeader(std::string_view line);
 // there), the month as a right-aligned number when columns 20-22 spell the
 // start of a month name (left as it was otherwise), then a leading blank of
 // each text becomes '0'.
-void readHeaderDate(std::string_view line, ShortText<2>& day, ShortText<2>& month,
-                    ShortText<2>& year);
+void readHeaderDate(std::string_view line, ShortText<2>& day, ShortText<2>& month, ShortText<2>& year);
 
 enum class TrafficDirection { None, Inbound, Outbound };
 

@@ -32,8 +32,8 @@ const char* findLineBreak(const char* p, const char* end) {
   const __m128i eof = _mm_set1_epi8(kEof);
   while (end - p >= 16) {
     __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
-                                _mm_cmpeq_epi8(chunk, eof));
+    __m128i hits =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)), _mm_cmpeq_epi8(chunk, eof));
     unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(hits));
     if (bits != 0) return p + __builtin_ctz(bits);
     p += 16;

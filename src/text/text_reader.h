@@ -36,14 +36,14 @@ class TextReader {
   bool failed() const { return failed_; }
 
  private:
-  bool fill();             // makes at least one byte available; false at the end
+  bool fill();  // makes at least one byte available; false at the end
   void skipPendingLineFeed();
 
   ByteSource& source_;
   std::vector<char> buffer_;
   const char* pos_ = nullptr;
   const char* end_ = nullptr;
-  bool ended_ = false;        // no byte will ever come again (end, Ctrl-Z or failure)
+  bool ended_ = false;  // no byte will ever come again (end, Ctrl-Z or failure)
   bool failed_ = false;
   bool pendingLineFeed_ = false;  // a CR was consumed; one LF right after it belongs to it
   std::array<char, kMaxLine> line_{};
