@@ -44,11 +44,11 @@ const std::string& DriveMap::root(char letter) const {
   return i < 0 ? kNone : roots[static_cast<std::size_t>(i)];
 }
 
-bool applyDriveSpec(std::string_view spec, DriveMap& map, std::string& badEntry) {
-  while (!spec.empty()) {
-    std::size_t semi = spec.find(';');
-    std::string_view entry = spec.substr(0, semi);
-    spec = semi == std::string_view::npos ? std::string_view{} : spec.substr(semi + 1);
+bool applyDriveMapping(std::string_view mapping, DriveMap& map, std::string& badEntry) {
+  while (!mapping.empty()) {
+    std::size_t semi = mapping.find(';');
+    std::string_view entry = mapping.substr(0, semi);
+    mapping = semi == std::string_view::npos ? std::string_view{} : mapping.substr(semi + 1);
     if (entry.empty()) continue;  // "C=/a;;D=/b" and a trailing ';' are harmless
     int index = letterIndex(entry[0]);
     if (entry.size() < 3 || index < 0 || entry[1] != '=' || entry[2] != '/') {

@@ -22,6 +22,6 @@ struct DriveMap {
 
 // Applies the entries of a QUORVEX_DRIVES value to map. On a malformed entry
 // returns false and sets badEntry to it; map is then unspecified.
-bool applyDriveSpec(std::string_view spec, DriveMap& map, std::string& badEntry);
+bool applyDriveMapping(std::string_view mapping, DriveMap& map, std::string& badEntry);
 
 }  // namespace qv::platform

@@ -286,9 +286,9 @@ bool PosixFileSystem::erase(std::string_view path) const {
 
 std::unique_ptr<FileSystem> openHostFileSystem(std::string& error) {
   DriveMap drives = DriveMap::standard();
-  if (const char* spec = ::getenv("QUORVEX_DRIVES")) {
+  if (const char* mapping = ::getenv("QUORVEX_DRIVES")) {
     std::string bad;
-    if (!applyDriveSpec(spec, drives, bad)) {
+    if (!applyDriveMapping(mapping, drives, bad)) {
       error = "Invalid drive mapping in QUORVEX_DRIVES: " + bad;
       return nullptr;
     }

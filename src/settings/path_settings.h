@@ -1,5 +1,5 @@
 // The path settings that a switch and a configuration key share: the mail
-// log's file spec and the report file, both split the DOS way.
+// log's filespec and the report file, both split the DOS way.
 #pragma once
 
 #include <string_view>
@@ -15,10 +15,10 @@ namespace qv {
 // listing all pass.
 bool testReportDir(RunContext& ctx, std::string_view dir);
 
-// A log file spec: logDir gets its directory, logName its name and extension.
+// A log filespec: logDir gets its directory, logName its name and extension.
 void setLogFile(RunSettings& settings, std::string_view value);
 
-// A report file spec: reportPath gets directory, name and extension when the
+// A report filespec: reportPath gets directory, name and extension when the
 // directory passes testReportDir; otherwise the sysop is told and the report
 // falls back to the bare name in the current directory.
 void setReportFile(RunContext& ctx, std::string_view value);

@@ -14,22 +14,22 @@ namespace {
 
 using test::TempDir;
 
-TEST(DriveSpec, MapsAndRemapsLetters) {
+TEST(DriveMapping, MapsAndRemapsLetters) {
   TempDir dir;
   DriveMap map = DriveMap::standard();
   std::string bad;
-  ASSERT_TRUE(applyDriveSpec("c=" + dir.path() + "/;D=/mnt//cd/;", map, bad));
+  ASSERT_TRUE(applyDriveMapping("c=" + dir.path() + "/;D=/mnt//cd/;", map, bad));
   EXPECT_EQ(map.root('C'), dir.path());
   EXPECT_EQ(map.root('d'), "/mnt/cd");
   EXPECT_EQ(map.root('E'), "");
 }
 
-TEST(DriveSpec, RejectsMalformedEntries) {
-  for (const char* spec : {"C", "C:/dos", "CC=/x", "1=/x", "C=relative", "D=/ok;E", "C="}) {
+TEST(DriveMapping, RejectsMalformedEntries) {
+  for (const char* mapping : {"C", "C:/dos", "CC=/x", "1=/x", "C=relative", "D=/ok;E", "C="}) {
     DriveMap map = DriveMap::standard();
     std::string bad;
-    EXPECT_FALSE(applyDriveSpec(spec, map, bad)) << spec;
-    EXPECT_FALSE(bad.empty()) << spec;
+    EXPECT_FALSE(applyDriveMapping(mapping, map, bad)) << mapping;
+    EXPECT_FALSE(bad.empty()) << mapping;
   }
 }
 
