@@ -18,15 +18,17 @@ DateNumbers headerNumbers(const ShortText<2>& day, const ShortText<2>& month, co
   return {numericValue(month), numericValue(day), numericValue(year)};
 }
 
-// A date switch's number as a header would show it: right-aligned in two
-// characters, a leading blank made '0'; a three-digit year keeps its first two.
+// A date switch's number as a header would show it: two digits, a leading
+// zero filled in.
 ShortText<2> periodText(unsigned number) {
-  std::string text = std::to_string(number);
-  if (text.size() < 2) text.insert(0, 1, '0');
-  return text;
+  const char digits[2] = {static_cast<char>('0' + number / 10 % 10), static_cast<char>('0' + number % 10)};
+  return std::string_view(digits, 2);
 }
 
 // The window ended at a header past the TO date: the period ends on that date.
+// A year of 100 and up is how a date from 2000 on is typed (a year of 0 means
+// none was given); like a header's year it shows its last two digits, so
+// /T:1/15/100 ends the period at 01/15/00, not at "10".
 void endAtToDate(ReportPeriod& period, const MailDate& to) {
   period.endDay = periodText(to.day);
   period.endMonth = periodText(to.month);
