@@ -38,6 +38,9 @@ if(QUORVEX_TESTS)
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/package/man_lint.sh
             ${CMAKE_CURRENT_SOURCE_DIR}/man/quorvex.1)
   # Both install from the finished build; they share its install manifest.
+  # cpack brings every target up to date first, so on a tree that is not
+  # fully built it may relink quorvex: they run alone, never beside a test
+  # that runs the program.
   add_test(NAME install_layout
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/package/install_test.sh
             ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_COMMAND})
@@ -46,5 +49,5 @@ if(QUORVEX_TESTS)
             ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CPACK_COMMAND} ${PROJECT_VERSION}
             ${CMAKE_CURRENT_SOURCE_DIR})
   set_tests_properties(install_layout deb_package PROPERTIES
-    TIMEOUT 60 RESOURCE_LOCK quorvex_build_install)
+    TIMEOUT 60 RESOURCE_LOCK quorvex_build_install RUN_SERIAL TRUE)
 endif()
