@@ -98,13 +98,23 @@ void checkSettings(const qv::RunSettings& s) {
   FUZZ_CHECK(s.logName.view().find_first_of("\\:") == std::string_view::npos);
 }
 
-void runSettings(const std::vector<std::string>& params) {
+// A run context on drive C: (the fuzzing directory), its console captured.
+struct FuzzRun {
+  FuzzRun() : fs(drivesWithC(), driveC(), "") {}
+  static qv::platform::DriveMap drivesWithC() {
+    qv::platform::DriveMap drives;
+    drives.roots['C' - 'A'] = driveC();
+    return drives;
+  }
   std::ostringstream out;
-  qv::Console console(out);
-  qv::platform::DriveMap drives;
-  drives.roots['C' - 'A'] = driveC();
-  qv::platform::PosixFileSystem fs(drives, driveC(), "");
-  qv::RunContext ctx(console, fs);
+  qv::Console console{out};
+  qv::platform::PosixFileSystem fs;
+  qv::RunContext ctx{console, fs};
+};
+
+void runSettings(const std::vector<std::string>& params) {
+  FuzzRun run;
+  qv::RunContext& ctx = run.ctx;
   try {
     qv::runSettingsStage(ctx, params);
     checkSettings(ctx.settings);
@@ -113,16 +123,12 @@ void runSettings(const std::vector<std::string>& params) {
     FUZZ_CHECK(exit.code == qv::ExitCode::HelpShown || exit.code == qv::ExitCode::Done ||
                exit.code == qv::ExitCode::ConfigNotFound || exit.code == qv::ExitCode::Aborted);
   }
-  checkLineEnds(out.str());
+  checkLineEnds(run.out.str());
 }
 
 void runSkipFile() {
-  std::ostringstream out;
-  qv::Console console(out);
-  qv::platform::DriveMap drives;
-  drives.roots['C' - 'A'] = driveC();
-  qv::platform::PosixFileSystem fs(drives, driveC(), "");
-  qv::RunContext ctx(console, fs);
+  FuzzRun run;
+  qv::RunContext& ctx = run.ctx;
   ctx.settings.skipPath = "FUZZ.CFG";
   try {
     qv::loadSkipList(ctx);
@@ -136,7 +142,7 @@ void runSkipFile() {
     // Comments are gone, and no entry reaches across a line end or the end of the text.
     FUZZ_CHECK(text.find_first_of(std::string_view(";\r\n\x1a", 4)) == std::string_view::npos);
   }
-  FUZZ_CHECK(out.str() == "Reading skip file FUZZ.CFG . . .\r\n");
+  FUZZ_CHECK(run.out.str() == "Reading skip file FUZZ.CFG . . .\r\n");
 }
 
 }  // namespace
