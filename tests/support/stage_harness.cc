@@ -13,8 +13,7 @@ std::unique_ptr<platform::PosixFileSystem> makeFs(const TempDir& dir, const std:
 
 }  // namespace
 
-StageHarness::StageHarness(const std::string& cwd, const std::string& hostPath)
-    : fs_(makeFs(dir, cwd, hostPath)), owned_(std::make_unique<RunContext>(console_, *fs_)), ctx(*owned_) {}
+StageHarness::StageHarness(const std::string& cwd, const std::string& hostPath) : fs_(makeFs(dir, cwd, hostPath)) {}
 
 void StageHarness::reopen(const std::string& cwd, const std::string& hostPath) {
   auto next = makeFs(dir, cwd, hostPath);

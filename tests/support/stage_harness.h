@@ -41,8 +41,7 @@ class StageHarness {
   std::unique_ptr<platform::PosixFileSystem> fs_;
 
  public:
-  std::unique_ptr<RunContext> owned_;
-  RunContext& ctx;
+  RunContext ctx{console_, *fs_};  // declared after the file system it refers to
 };
 
 }  // namespace qv::test
