@@ -50,14 +50,16 @@ const char* findLineBreak(const char* p, const char* end) { return findLineBreak
 }  // namespace
 
 TextReader::TextReader(ByteSource& source, std::size_t bufferSize)
-    : source_(source), buffer_(std::max<std::size_t>(bufferSize, 1)) {
+    : source_(source),
+      buffer_(std::max<std::size_t>(bufferSize, 1) + kReadAhead),
+      readSize_(buffer_.size() - kReadAhead) {
   pos_ = end_ = buffer_.data();
 }
 
 bool TextReader::fill() {
   if (pos_ != end_) return true;
   if (ended_) return false;
-  long got = source_.read(buffer_.data(), buffer_.size());
+  long got = source_.read(buffer_.data(), readSize_);
   if (got <= 0) {
     failed_ = got < 0;
     ended_ = true;
@@ -122,6 +124,12 @@ std::string_view TextReader::readLine() {
     if (!fill()) break;  // the last line has no line end
   }
   return {line_.data(), kept};
+}
+
+std::string_view TextReader::buffered() {
+  skipPendingLineFeed();
+  if (!fill()) return {};
+  return {pos_, static_cast<std::size_t>(end_ - pos_)};
 }
 
 bool TextReader::nextLine(std::string_view& line) {

@@ -35,12 +35,24 @@ class TextReader {
 
   bool failed() const { return failed_; }
 
+  // For a caller that splits lines itself, many at a time: the bytes read
+  // but not yet taken (after a pending line feed is settled; refilled when
+  // none are left), empty at the end. kReadAhead more bytes can be loaded
+  // past their end without leaving the buffer; what they hold means nothing.
+  std::string_view buffered();
+  // The caller took the first n bytes of buffered(): whole lines, each with
+  // its whole line end (a CR's LF included, a Ctrl-Z never).
+  void advance(std::size_t n) { pos_ += n; }
+
+  static constexpr std::size_t kReadAhead = 128;
+
  private:
   bool fill();  // makes at least one byte available; false at the end
   void skipPendingLineFeed();
 
   ByteSource& source_;
-  std::vector<char> buffer_;
+  std::vector<char> buffer_;  // kReadAhead bytes longer than a read
+  std::size_t readSize_;
   const char* pos_ = nullptr;
   const char* end_ = nullptr;
   bool ended_ = false;  // no byte will ever come again (end, Ctrl-Z or failure)

@@ -195,5 +195,33 @@ TEST(TextReader, NextLineReportsAReadFailure) {
   EXPECT_TRUE(reader.failed());
 }
 
+// A caller that takes whole lines out of buffered() itself, mixed with
+// nextLine: it sees each byte once, a CR's LF settled before it looks.
+TEST(TextReader, BufferedBytesForACallerThatSplitsLines) {
+  StringSource source("ab\r\ncd\r\nef\r\n", 3);
+  TextReader reader(source, 3);
+  std::string_view line;
+  ASSERT_TRUE(reader.nextLine(line));
+  EXPECT_EQ(line, "ab");               // its CR was the last byte read: the LF comes with the next read
+  EXPECT_EQ(reader.buffered(), "cd");  // that LF skipped
+  reader.advance(2);
+  EXPECT_EQ(reader.buffered(), "\r\ne");  // a new read when all were taken
+  reader.advance(2);
+  ASSERT_TRUE(reader.nextLine(line));
+  EXPECT_EQ(line, "ef");
+  EXPECT_EQ(reader.buffered(), "");
+  EXPECT_FALSE(reader.nextLine(line));
+  EXPECT_FALSE(reader.failed());
+}
+
+TEST(TextReader, BufferedReportsAReadFailureAsTheEnd) {
+  StringSource source("line one\r\n", 4, 4);
+  TextReader reader(source, 4);
+  EXPECT_EQ(reader.buffered(), "line");
+  reader.advance(4);
+  EXPECT_EQ(reader.buffered(), "");
+  EXPECT_TRUE(reader.failed());
+}
+
 }  // namespace
 }  // namespace qv
