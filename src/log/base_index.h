@@ -23,7 +23,10 @@ struct BaseIndex {
     std::uint16_t entry = 0;  // entry number from 1; 0 marks a free slot
     std::uint8_t length = 0;
   };
-  static constexpr std::size_t kSlots = 512;  // at least twice the table's 255 entries
+  // Sixteen times the table's 255 entries: a name nearly always finds its
+  // base, or an empty slot, at the first look.
+  static constexpr int kSlotBits = 12;
+  static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
   static constexpr std::size_t kLongestName = 8;
   std::array<Slot, kSlots> slots{};
 };
@@ -59,7 +62,7 @@ inline std::uint64_t packName(std::string_view name) {
 
 inline std::size_t slotOf(std::uint64_t word, std::size_t length) {
   std::uint64_t h = (word ^ (length * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
-  return static_cast<std::size_t>(h >> 55) & (BaseIndex::kSlots - 1);
+  return static_cast<std::size_t>(h >> (64 - BaseIndex::kSlotBits));
 }
 
 }  // namespace base_index_detail
