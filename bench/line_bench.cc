@@ -15,6 +15,7 @@
 
 #include "log/base_index.h"
 #include "log/mail_log_format.h"
+#include "log/traffic_lane.h"
 #include "log/traffic_tally.h"
 #include "text/text_reader.h"
 
@@ -195,6 +196,37 @@ void BM_ScanLines(benchmark::State& state) {
   perLine(state, lines);
 }
 BENCHMARK(BM_ScanLines)->Unit(benchmark::kMillisecond);
+
+// The same through the fast lane, as the scan runs it: the plain lines many
+// at a time, each line the lane stops in front of the careful way.
+void BM_LaneLines(benchmark::State& state) {
+  const auto kind = static_cast<qv::LaneKind>(state.range(0));
+  if (!qv::laneRuns(kind)) {
+    state.SkipWithError("this processor cannot run that lane");
+    return;
+  }
+  qv::BaseTable table = sampleTable();
+  const qv::BaseIndex index = qv::buildBaseIndex(table);
+  std::size_t lines = std::count(sampleLog().begin(), sampleLog().end(), '\r');
+  for (auto _ : state) {
+    MemorySource source(sampleLog());
+    qv::TextReader reader(source);
+    std::string_view line;
+    qv::TrafficLine traffic;
+    while (true) {
+      reader.advance(qv::tallyPlainLines(reader.buffered(), table, index, kind));
+      if (!reader.nextLine(line)) break;
+      if (qv::classifyLine(line, traffic) == qv::LineKind::Traffic) qv::tallyTraffic(table, index, traffic);
+    }
+  }
+  benchmark::DoNotOptimize(table.entries.data());
+  perLine(state, lines);
+}
+BENCHMARK(BM_LaneLines)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgName("lane")
+    ->Arg(static_cast<int>(qv::LaneKind::Avx2))
+    ->Arg(static_cast<int>(qv::LaneKind::Avx512));
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "app/messages.h"
 #include "log/base_index.h"
 #include "log/mail_log_format.h"
+#include "log/traffic_lane.h"
 #include "log/traffic_tally.h"
 #include "platform/host_file.h"
 #include "text/text_ops.h"
@@ -60,6 +61,14 @@ class LogLines {
     return line;
   }
 
+  // The lines read but not yet taken, for the fast lane; see TextReader.
+  std::string_view buffered() {
+    std::string_view bytes = reader_.buffered();
+    checkRead();
+    return bytes;
+  }
+  void advance(std::size_t n) { reader_.advance(n); }
+
  private:
   void checkRead() {
     if (reader_.failed()) requireIo(ctx_.console, false, "reading", path_);
@@ -110,8 +119,12 @@ void scanMailLog(RunContext& ctx) {
 
   // The table is complete by now: index it once for the whole log.
   const BaseIndex index = buildBaseIndex(ctx.bases);
+  const LaneKind lane = bestLaneKind();
   TrafficLine traffic;
   while (ctx.scanState == ScanState::InWindow) {
+    // The plain lines many at a time; the line the lane stops in front of
+    // (a date header, a long line, the buffer's end) one at a time below.
+    lines.advance(tallyPlainLines(lines.buffered(), ctx.bases, index, lane));
     std::optional<std::string_view> line = lines.next();
     if (!line) {
       ctx.scanState = ScanState::Finished;

@@ -1,0 +1,438 @@
+#include "log/traffic_lane.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "log/mail_log_format.h"
+#include "log/traffic_tally.h"
+#include "text/text_reader.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QV_LANE_X86 1
+#include <immintrin.h>
+#endif
+
+namespace qv {
+namespace {
+
+constexpr std::size_t kLongestName = 8;
+constexpr std::uint32_t kLargestCount = 65535;
+constexpr unsigned kNameAt = 12;  // just past "  Inbound  (" or "  Outbound ("
+
+// Bit i of each mask is set when byte i of the line's first 64 bytes is that
+// character (lowerOrBlank: a to z or a blank).
+struct LineMasks {
+  std::uint64_t close, hyphen;
+  std::uint64_t upperPorI;  // P or I
+  std::uint64_t upperIorO;  // I or O
+  std::uint64_t lowerOrBlank;
+};
+
+// The lowest `bits` bits (0 to 64) set.
+[[gnu::always_inline]] inline std::uint64_t below(unsigned bits) {
+  return bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+}
+
+[[gnu::always_inline]] inline unsigned lowest(std::uint64_t bits) {
+  return static_cast<unsigned>(std::countr_zero(bits));
+}
+
+// 1 for true, 0 for false.
+[[gnu::always_inline]] inline unsigned bit(bool test) { return test ? 1 : 0; }
+
+[[gnu::always_inline]] inline std::uint64_t load64(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// The first `size` characters of text as a little-endian word, for comparing
+// with a word loaded from a line (size 1 to 8).
+constexpr std::uint64_t wordOf(std::string_view text) {
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) word |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+  return word;
+}
+
+// How many of the 8 bytes of word, from the lowest on, are digits.
+[[gnu::always_inline]] inline unsigned leadingDigits(std::uint64_t word) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  const std::uint64_t t = word ^ 0x3030303030303030ull;  // digits become 0 to 9, nothing else does
+  const std::uint64_t nonDigit = (t | ((t & ~kHigh) + 0x7676767676767676ull)) & kHigh;
+  return lowest(nonDigit | (std::uint64_t{1} << 63)) / 8 + (nonDigit == 0 ? 1 : 0);
+}
+
+// The count's text, 1 to 8 digits at text, as a number: the digits are
+// moved to the top of a word and combined in pairs, fours and eights.
+[[gnu::always_inline]] inline std::uint32_t digitsValue(const char* text, unsigned size) {
+  std::uint64_t word = load64(text) - 0x3030303030303030ull;  // '0' from each byte; digits never borrow
+  word <<= 8 * (8 - size);                                    // the first digit is the lowest byte
+  word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FFull;
+  word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFFull;
+  word = (word * 10000 + (word >> 32)) & 0xFFFFFFFFull;
+  return static_cast<std::uint32_t>(word);
+}
+
+// Counters the lane adds to, [entry][0 inbound, 1 outbound]; row 0 takes
+// what counts for no base, so that adding needs no test.
+using LaneTally = std::array<std::array<std::int64_t, 2>, BaseTable::kMaxEntries + 1>;
+
+// The entry of the first base with this name; the first slot at once, a
+// collision the index's way.
+[[gnu::always_inline]] inline std::size_t findBase(const BaseIndex& index, const char* name, unsigned length) {
+  const std::uint64_t word = load64(name) & below(8 * length);
+  const BaseIndex::Slot& slot = index.slots[base_index_detail::slotOf(word, length)];
+  const bool same = slot.word == word && slot.length == length;
+  if (!same && slot.entry != 0) [[unlikely]] {
+    return lookupBase(index, std::string_view(name, length));
+  }
+  return same ? slot.entry : 0;
+}
+
+// What the lane needs of a traffic line it has proved to have the shape,
+// for the second look, packed in one word: where the line starts in its
+// stretch (bits 0-15), the name's length cut to the longest file name
+// (16-19), where the count starts (20-26), its digits (27-29) and 1 in bit
+// 30 for outbound. One word a line is written in one store, and (not being
+// a character type) it cannot alias the counters the loop keeps.
+using ShapedLine = std::uint32_t;
+
+[[gnu::always_inline]] inline ShapedLine packShaped(unsigned start, unsigned nameLength, unsigned countAt,
+                                                    unsigned digits, unsigned outbound) {
+  return start | nameLength << 16 | (countAt & 127) << 20 | (digits & 7) << 27 | outbound << 30;
+}
+
+// Shaped lines are collected for a batch of lines before any is tallied:
+// each look at a line is then a short piece of work that does not wait on
+// the line before, and the processor overlaps many of them.
+constexpr std::size_t kBatchLines = 256;
+
+using LaneBatch = std::array<ShapedLine, kBatchLines + 1>;  // one more for the unconditional write
+
+enum class LineVerdict { Settled, Header };
+
+// The first look at one line of length characters (below 64, its line end
+// not included), its masks in m.
+//
+// Nearly every line of a log is one of a few shapes, and the lane proves
+// for each line, without a branch that varies from line to line, that it has
+// one of them:
+// - a traffic line as the mail processor writes it,
+//     "  Inbound  (NAME) - 12 of 15 ..." or "  Outbound (NAME): 12 of 15 ...",
+//   NAME without blanks or small letters, a count of 1 to 5 digits, fewer
+//   than ten hyphens, and after "of" no "P" and no "I". Then the rules give
+//   that direction, NAME and that count: no other "(", ")", marker or "of"
+//   can come first, and nothing can be "Purge", the header's ten hyphens or
+//   (outbound) "Inbound". It joins the batch;
+// - a line that counts nothing: fewer than ten hyphens and no ")", or
+//   neither "I" nor "O" (no direction), or "  Purge " at its start.
+// Any other line takes the careful way at once (classifyLine and
+// tallyTraffic); Header when that finds a date header.
+[[gnu::always_inline]] inline LineVerdict examineLine(const char* line, unsigned start, unsigned length,
+                                                      const LineMasks& m, BaseTable& bases, const BaseIndex& index,
+                                                      ShapedLine* batch, std::size_t& batchCount) {
+  const std::uint64_t in = below(length);
+  const std::uint64_t close = m.close & in;
+  const std::uint64_t hyphen = m.hyphen & in;
+
+  // Every test below is worked out for every line, as 1 or 0, and joined
+  // with & and |, not && and ||: lines of each kind come mixed, and a branch
+  // the processor guesses wrong costs more than the tests.
+  const std::uint64_t head = load64(line);
+  const std::uint64_t headEnd = load64(line + 8) & 0xFFFFFFFFull;
+  const unsigned inbound = bit(head == wordOf("  Inboun")) & bit(headEnd == wordOf("d  ("));
+  const unsigned outbound = bit(head == wordOf("  Outbou")) & bit(headEnd == wordOf("nd ("));
+  const unsigned closeAt = lowest(close);  // 64 when there is none
+  const unsigned cleanName = bit(closeAt > kNameAt) & bit((m.lowerOrBlank & below(closeAt) & ~below(kNameAt)) == 0);
+  const std::uint64_t marker = load64(line + closeAt + 1);
+  const std::uint64_t markerMask = inbound != 0 ? 0xFFFFFF : 0xFFFF;
+  const std::uint64_t markerWord = inbound != 0 ? wordOf(" - ") : wordOf(": ");
+  const unsigned markerFits = bit((marker & markerMask) == markerWord);
+  const unsigned countAt = closeAt + (inbound != 0 ? 4 : 3);
+  const unsigned digits = leadingDigits(load64(line + countAt));
+  const unsigned ofAt = countAt + digits + 1;  // the "of" the count must be followed by
+  const unsigned ofFollows =
+      bit((load64(line + countAt + digits) & 0xFFFFFF) == wordOf(" of")) & bit(ofAt + 2 <= length);
+  const std::uint64_t forbidden = m.upperPorI & in & ~below(ofAt);
+  const unsigned noHeaderMark = bit(std::popcount(hyphen) < 10);
+  const unsigned shaped = (inbound | outbound) & cleanName & markerFits & bit(digits - 1 < 5) & ofFollows &
+                          bit(forbidden == 0) & noHeaderMark;
+
+  const unsigned purge = bit(head == wordOf("  Purge ")) & bit(length >= 8);
+  const unsigned countsNothing = noHeaderMark & (bit(close == 0) | bit((m.upperIorO & in) == 0) | purge);
+
+  if ((shaped | countsNothing) == 0) [[unlikely]] {
+    TrafficLine traffic;
+    switch (classifyLine(std::string_view(line, length), traffic)) {
+      case LineKind::DateHeader:
+        return LineVerdict::Header;
+      case LineKind::Traffic:
+        tallyTraffic(bases, index, traffic);
+        break;
+      case LineKind::Other:
+        break;
+    }
+    return LineVerdict::Settled;
+  }
+
+  // Written whether or not the line joins; only a shaped line moves on.
+  batch[batchCount] =
+      packShaped(start, std::min<unsigned>(closeAt - kNameAt, kLongestName), countAt, digits, inbound ^ 1);
+  batchCount += shaped;
+  return LineVerdict::Settled;
+}
+
+// The second look: each shaped line's count added to its base.
+void tallyBatch(const char* stretch, const ShapedLine* batch, std::size_t batchCount, const BaseIndex& index,
+                LaneTally& tally) {
+  for (std::size_t k = 0; k < batchCount; ++k) {
+    const ShapedLine shaped = batch[k];
+    const char* line = stretch + (shaped & 0xFFFF);
+    const std::uint32_t count = digitsValue(line + (shaped >> 20 & 127), shaped >> 27 & 7);
+    const std::size_t entry = findBase(index, line + kNameAt, shaped >> 16 & 15);
+    const bool counts = count <= kLargestCount;
+    tally[counts ? entry : 0][shaped >> 30] += counts ? count : 0;
+  }
+}
+
+// Line ends are found for a stretch of bytes at a time, one bit a byte, and
+// listed before any of its lines is looked at: a line's place never waits on
+// the line before it, and the processor works on several lines at once.
+constexpr std::size_t kStretch = 8192;
+constexpr std::size_t kStretchWords = kStretch / 64 + 1;  // one more for lines that end past the stretch
+
+// Where each line of a stretch ends: a CR, an LF that no CR stands before,
+// a Ctrl-Z. The LF of a CR LF pair belongs to the CR.
+[[gnu::always_inline]] inline std::uint64_t lineEnds(std::uint64_t cr, std::uint64_t lf, std::uint64_t eof,
+                                                     std::uint64_t& crCarry) {
+  const std::uint64_t afterCr = (cr << 1) | crCarry;
+  crCarry = cr >> 63;
+  return cr | (lf & ~afterCr) | eof;
+}
+
+// The places of the set bits of a word of line ends (offset added) go on
+// the list, count of them so far.
+using EndList = std::array<std::uint16_t, kStretchWords * 64 + 8>;  // 8 more for the unconditional writes
+
+[[gnu::always_inline]] inline void listEnds(std::uint64_t bits, unsigned offset, std::uint16_t* list,
+                                            std::size_t& count) {
+  // Most words hold one or two line ends: four places written whether or
+  // not they exist (the next word overwrites the extras), more only rarely.
+  std::uint16_t* out = list + count;
+  const auto found = static_cast<std::size_t>(std::popcount(bits));
+  for (int i = 0; i < 4; ++i) {
+    out[i] = static_cast<std::uint16_t>(offset + lowest(bits));
+    bits &= bits - 1;
+  }
+  if (found > 4) [[unlikely]] {
+    for (std::size_t i = 4; i < found; ++i) {
+      out[i] = static_cast<std::uint16_t>(offset + lowest(bits));
+      bits &= bits - 1;
+    }
+  }
+  count += found;
+}
+
+// How the line from start to end leaves the lane: where the next line
+// starts, or 0 when the careful path must take it (a line of 64 characters
+// or more, a line end not yet read, a Ctrl-Z, a CR that may have its LF in
+// the next read). No line the lane takes starts at 0, so 0 is free.
+[[gnu::always_inline]] inline std::size_t nextStart(const char* bytes, std::size_t size, std::size_t start,
+                                                    std::size_t end) {
+  if (end - start >= 64 || end >= size) [[unlikely]] {
+    return 0;
+  }
+  if (bytes[end] == '\r') {
+    if (end + 1 == size) [[unlikely]] {
+      return 0;
+    }
+    return end + 1 + (bytes[end + 1] == '\n' ? 1 : 0);
+  }
+  return bytes[end] == '\n' ? end + 1 : 0;
+}
+
+// Words of line-end bits to find from start: never past the bytes that may
+// be read (the buffered ones and the reader's read-ahead).
+[[gnu::always_inline]] inline std::size_t stretchWords(std::size_t size, std::size_t start) {
+  return std::min(kStretchWords, (size - start) / 64 + 1);
+}
+
+void addTally(const LaneTally& tally, BaseEntry* entries, std::size_t entryCount) {
+  for (std::size_t entry = 1; entry <= entryCount; ++entry) {
+    entries[entry - 1].inbound += tally[entry][0];
+    entries[entry - 1].outbound += tally[entry][1];
+  }
+}
+
+#if defined(QV_LANE_X86)
+
+// The two variants differ only in how they load and compare bytes; the loop
+// is written out in each, so that all the compiler inlines into it is built
+// for that processor.
+
+[[gnu::always_inline, gnu::target("avx2,bmi,bmi2")]] inline std::uint64_t avx2Eq(__m256i low, __m256i high, char c) {
+  const __m256i with = _mm256_set1_epi8(c);
+  const auto lowBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, with)));
+  const auto highBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, with)));
+  return lowBits | (std::uint64_t{highBits} << 32);
+}
+
+[[gnu::always_inline, gnu::target("avx2,bmi,bmi2")]] inline std::uint32_t avx2LowerOrBlank(__m256i v) {
+  const __m256i lower = _mm256_and_si256(_mm256_cmpgt_epi8(v, _mm256_set1_epi8('a' - 1)),
+                                         _mm256_cmpgt_epi8(_mm256_set1_epi8('z' + 1), v));
+  return static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_or_si256(lower, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(' ')))));
+}
+
+[[gnu::target("avx2,bmi,bmi2")]] std::size_t avx2Lane(const char* data, std::size_t size, BaseTable& bases,
+                                                      const BaseIndex& index, EndList& ends, LaneBatch& batch,
+                                                      LaneTally& tally) {
+  std::size_t start = 0;
+  while (start < size) {
+    const std::size_t base = start;
+    const std::size_t words = stretchWords(size, start);
+    std::uint64_t crCarry = 0;
+    std::size_t endCount = 0;
+    for (std::size_t w = 0; w < words; ++w) {
+      const char* p = data + base + 64 * w;
+      const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+      const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+      listEnds(lineEnds(avx2Eq(low, high, '\r'), avx2Eq(low, high, '\n'), avx2Eq(low, high, 26), crCarry),
+               static_cast<unsigned>(64 * w), ends.data(), endCount);
+    }
+    std::size_t batchCount = 0;
+    bool stopped = false;
+    std::size_t k = 0;
+    for (; k < endCount && k < kBatchLines && start < base + kStretch; ++k) {
+      const std::size_t end = base + ends[k];
+      const std::size_t next = nextStart(data, size, start, end);
+      if (next == 0) {
+        stopped = true;
+        break;
+      }
+      const char* line = data + start;
+      const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line));
+      const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + 32));
+      const LineMasks m{avx2Eq(low, high, ')'), avx2Eq(low, high, '-'), avx2Eq(low, high, 'P') | avx2Eq(low, high, 'I'),
+                        avx2Eq(low, high, 'I') | avx2Eq(low, high, 'O'),
+                        avx2LowerOrBlank(low) | (std::uint64_t{avx2LowerOrBlank(high)} << 32)};
+      if (examineLine(line, static_cast<unsigned>(start - base), static_cast<unsigned>(end - start), m, bases, index,
+                      batch.data(), batchCount) == LineVerdict::Header) {
+        stopped = true;
+        break;
+      }
+      start = next;
+    }
+    tallyBatch(data + base, batch.data(), batchCount, index, tally);
+    if (stopped || (k == endCount && start < base + kStretch)) return start;
+  }
+  return start;
+}
+
+[[gnu::always_inline, gnu::target("avx512f,avx512bw,bmi,bmi2")]] inline std::uint64_t avx512Eq(__m512i v, char c) {
+  return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c));
+}
+
+[[gnu::target("avx512f,avx512bw,bmi,bmi2")]] std::size_t avx512Lane(const char* data, std::size_t size,
+                                                                    BaseTable& bases, const BaseIndex& index,
+                                                                    EndList& ends, LaneBatch& batch, LaneTally& tally) {
+  // The characters compared, held in registers for the whole run.
+  const __m512i closeChar = _mm512_set1_epi8(')');
+  const __m512i hyphenChar = _mm512_set1_epi8('-');
+  const __m512i upperPChar = _mm512_set1_epi8('P');
+  const __m512i upperIChar = _mm512_set1_epi8('I');
+  const __m512i upperOChar = _mm512_set1_epi8('O');
+  const __m512i blankChar = _mm512_set1_epi8(' ');
+  const __m512i smallA = _mm512_set1_epi8('a');
+  const __m512i letters = _mm512_set1_epi8(26);
+  std::size_t start = 0;
+  while (start < size) {
+    const std::size_t base = start;
+    const std::size_t words = stretchWords(size, start);
+    std::uint64_t crCarry = 0;
+    std::size_t endCount = 0;
+    for (std::size_t w = 0; w < words; ++w) {
+      const __m512i v = _mm512_loadu_si512(data + base + 64 * w);
+      listEnds(lineEnds(avx512Eq(v, '\r'), avx512Eq(v, '\n'), avx512Eq(v, 26), crCarry), static_cast<unsigned>(64 * w),
+               ends.data(), endCount);
+    }
+    std::size_t batchCount = 0;
+    bool stopped = false;
+    std::size_t k = 0;
+    for (; k < endCount && k < kBatchLines && start < base + kStretch; ++k) {
+      const std::size_t end = base + ends[k];
+      const std::size_t next = nextStart(data, size, start, end);
+      if (next == 0) {
+        stopped = true;
+        break;
+      }
+      const char* line = data + start;
+      const __m512i v = _mm512_loadu_si512(line);
+      const LineMasks m{
+          _mm512_cmpeq_epi8_mask(v, closeChar), _mm512_cmpeq_epi8_mask(v, hyphenChar),
+          _mm512_cmpeq_epi8_mask(v, upperPChar) | _mm512_cmpeq_epi8_mask(v, upperIChar),
+          _mm512_cmpeq_epi8_mask(v, upperIChar) | _mm512_cmpeq_epi8_mask(v, upperOChar),
+          _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, smallA), letters) | _mm512_cmpeq_epi8_mask(v, blankChar)};
+      if (examineLine(line, static_cast<unsigned>(start - base), static_cast<unsigned>(end - start), m, bases, index,
+                      batch.data(), batchCount) == LineVerdict::Header) {
+        stopped = true;
+        break;
+      }
+      start = next;
+    }
+    tallyBatch(data + base, batch.data(), batchCount, index, tally);
+    if (stopped || (k == endCount && start < base + kStretch)) return start;
+  }
+  return start;
+}
+
+#endif
+
+}  // namespace
+
+bool laneRuns(LaneKind kind) {
+  switch (kind) {
+    case LaneKind::None:
+      return true;
+#if defined(QV_LANE_X86)
+    case LaneKind::Avx2:
+      return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi") != 0 &&
+             __builtin_cpu_supports("bmi2") != 0;
+    case LaneKind::Avx512:
+      return laneRuns(LaneKind::Avx2) && __builtin_cpu_supports("avx512f") != 0 &&
+             __builtin_cpu_supports("avx512bw") != 0;
+#endif
+    default:
+      return false;
+  }
+}
+
+LaneKind bestLaneKind() {
+  static const LaneKind best = [] {
+    for (LaneKind kind : {LaneKind::Avx512, LaneKind::Avx2}) {
+      if (laneRuns(kind)) return kind;
+    }
+    return LaneKind::None;
+  }();
+  return best;
+}
+
+std::size_t tallyPlainLines(std::string_view bytes, BaseTable& bases, const BaseIndex& index, LaneKind kind) {
+  static_assert(TextReader::kReadAhead >= 128, "a line's masks and words are read up to 72 bytes past its start");
+  if (kind == LaneKind::None || bytes.empty()) return 0;
+  EndList ends;
+  LaneBatch batch;
+  LaneTally tally{};
+  std::size_t taken = 0;
+#if defined(QV_LANE_X86)
+  taken = kind == LaneKind::Avx512 ? avx512Lane(bytes.data(), bytes.size(), bases, index, ends, batch, tally)
+                                   : avx2Lane(bytes.data(), bytes.size(), bases, index, ends, batch, tally);
+#endif
+  addTally(tally, bases.entries.data(), std::min(bases.entries.size(), BaseTable::kMaxEntries));
+  return taken;
+}
+
+}  // namespace qv

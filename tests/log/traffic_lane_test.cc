@@ -1,0 +1,240 @@
+#include "log/traffic_lane.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/lane_scan.h"
+
+namespace qv {
+namespace {
+
+using test::LogTally;
+using test::runnableLanes;
+using test::tallyLog;
+
+constexpr std::string_view kHeader = "----------  Tue 01 Jun 99 08:23:16  Mail run started";
+
+// The names the lines below use, a second ABC (never counted: the first
+// one is), an empty name and names the usual shape cannot hold.
+BaseTable laneTable() {
+  BaseTable table;
+  for (std::string_view name : {"ABC", "LINUX52", "ABCDEFGH", "ABC", "", "abc", "AB C", "A"}) {
+    BaseEntry entry;
+    entry.fileName = name;
+    table.entries.push_back(entry);
+  }
+  return table;
+}
+
+// The same, filled to the table's 255 entries with F1 to F247: most of the
+// names F1 to F999 in a log then share a slot of the base index with some
+// base's name, the first look at a slot does not settle it.
+BaseTable fullTable() {
+  BaseTable table = laneTable();
+  for (int i = 1; table.entries.size() < BaseTable::kMaxEntries; ++i) {
+    BaseEntry entry;
+    entry.fileName = "F" + std::to_string(i);
+    table.entries.push_back(entry);
+  }
+  return table;
+}
+
+std::string joinLines(const std::vector<std::string_view>& lines, std::string_view end) {
+  std::string text;
+  for (std::string_view line : lines) text.append(line).append(end);
+  return text;
+}
+
+std::string laneName(LaneKind kind) {
+  switch (kind) {
+    case LaneKind::None:
+      return "no lane";
+    case LaneKind::Avx2:
+      return "AVX2 lane";
+    case LaneKind::Avx512:
+      return "AVX-512 lane";
+  }
+  return "?";
+}
+
+TEST(TrafficLane, SettlesTheMailProcessorsLinesItself) {
+  const std::vector<std::string_view> lines = {
+      kHeader,
+      "  Inbound  (ABC) - 12 of 15 messages tossed",
+      "  Outbound (LINUX52): 3 of 3 messages exported",
+      "  Purge    (ABC) - 5 of 9 messages removed",
+      "  Packed mail for 1:317/7 (crash), 5 packets",
+      "  Mail run complete",
+      "  Inbound  (ABCDEFGHIJ) - 7 of 7 messages tossed",  // the name is cut to 8
+      "  Inbound  (NOBASE) - 9 of 9 messages tossed",
+      kHeader,
+      "  Outbound (ABC): 65535 of 65535 messages exported",
+      "  Inbound  (ABC) - 00001 of 1 messages tossed",
+  };
+  for (std::string_view end : {"\r\n", "\n"}) {
+    const std::string log = joinLines(lines, end);
+    for (LaneKind kind : runnableLanes()) {
+      SCOPED_TRACE(laneName(kind) + (end == "\n" ? ", LF" : ", CR LF"));
+      const LogTally tally = tallyLog(log, laneTable(), kind);
+      EXPECT_EQ(tally.inbound, (std::vector<std::int64_t>{12 + 1, 0, 7, 0, 0, 0, 0, 0}));
+      EXPECT_EQ(tally.outbound, (std::vector<std::int64_t>{65535, 3, 0, 0, 0, 0, 0, 0}));
+      EXPECT_EQ(tally.headers, (std::vector<std::string>{std::string(kHeader), std::string(kHeader)}));
+      // Only the two headers are left to the careful path.
+      const std::size_t headerBytes = 2 * (kHeader.size() + end.size());
+      EXPECT_EQ(tally.laneBytes, kind == LaneKind::None ? 0 : log.size() - headerBytes);
+    }
+  }
+}
+
+// Lines one step away from the usual shapes: each must come out as the
+// careful path has it, whichever way the lane takes it.
+TEST(TrafficLane, AgreesWithTheCarefulPathOnNearMisses) {
+  const std::string padded = "  Inbound  (ABC) - 5 of 6 messages tossed";
+  const std::string other = "  Outbound Sysop Chat (ABC): 5 of 6 messages scanned";
+  // clang-format off
+  const std::vector<std::string> nearMisses = {
+      "  Inbound  (abc) - 5 of 6", "  Inbound  ( ABC ) - 5 of 6", "  Inbound  (AB C) - 5 of 6",
+      "  Inbound  () - 5 of 6", "  Inbound  ( ) - 5 of 6", "  Inbound  (----------) - 5 of 6",
+      "  Inbound  (ABC) - 5 of 6 ----------", "  Inbound  (ABC) --------- 5 of 6 -",
+      "  Inbound  (ABC) - 5 of 6 Purge", "  Inbound  (ABC) - 5 of 6 P", "  Inbound  (ABC) - 5 of 6 Inbound I",
+      "  Outbound (ABC): 5 of 6 Inbound", "  Outbound (ABC): 5 of 6 I", "  Outbound (ABC): 5 of 6 Purge",
+      "  Inbound  (ABC) - 70000 of 70000", "  Inbound  (ABC) - 65535 of 1", "  Inbound  (ABC) - 65536 of 1",
+      "  Inbound  (ABC) - 99999 of 1", "  Inbound  (ABC) - 000012 of 12", "  Inbound  (ABC) - 00012 of 12",
+      "  Inbound  (ABC) - 0 of 0", "  Inbound  (ABC) - +5 of 6", "  Inbound  (ABC) - -5 of 6",
+      "  Inbound  (ABC) - -0 of 6", "  Inbound  (ABC) -  5 of 6", "  Inbound  (ABC) - 5of 6",
+      "  Inbound  (ABC) - 5 off", "  Inbound  (ABC) - 5 of", "  Inbound  (ABC) - 5 o", "  Inbound  (ABC) - 5 ",
+      "  Inbound  (ABC) -5 of 6", "  Inbound  (ABC)- 5 of 6", "  Inbound  (ABC) - 5  of 6",
+      "  Inbound  (ABC) - 5x of 6", "  Inbound  (ABC) - x5 of 6", "  Inbound  (ABC): 5 of 6",
+      "  Outbound (ABC) : 5 of 6", "  Outbound (ABC):5 of 6", "  Outbound (ABC) - 5 of 6",
+      "  Outbound (ABC): 5 of 6 (X)", "  Outbound (ABC)): 5 of 6", "  Outbound (ABC) -: 5 of 6",
+      "  Inbound  (ABC) (X) - 5 of 6", "  Inbound  ((ABC) - 5 of 6", "  Inbound  (ABC)) - 5 of 6",
+      "  Inbound  (AB)C) - 5 of 6", "  Inbound  (LINUX52) - 5 of 6", "  Inbound  (ABCDEFGHIJKLMNOPQRST) - 5 of 6",
+      "  Inbound (ABC) - 5 of 6", "  inbound  (ABC) - 5 of 6", "  INBOUND  (ABC) - 5 of 6",
+      "   Inbound  (ABC) - 5 of 6", " Outbound  (ABC): 5 of 6", "  Outbound  (ABC): 5 of 6",
+      "  Purge    (ABC) - 5 of 6 Inbound", "  Purge    (ABC) ----------", "  Purge", "  Purge  ",
+      "  Packed mail for 1:317/7 (crash), Inbound 5 of 6", "Inbound (ABC) of 7", "(ABC) - 5 of 6 Inbound",
+      "  Inbound  (ABC) - 5 of 6 messages tossed" + std::string("\0\x01\xff\t", 4),
+      "  Inbound  (A" + std::string("\0", 1) + "C) - 5 of 6", "  Inbound  (\xc4\xd6) - 5 of 6",
+      padded + std::string(62 - padded.size(), '.'), padded + std::string(63 - padded.size(), '.'),
+      padded + std::string(64 - padded.size(), '.'), padded + std::string(65 - padded.size(), '.'),
+      padded + std::string(300, '.'), std::string(250, ' ') + padded, "", " ", ")", "(", "I", "O", "of",
+      // Traffic lines of another shape, up to the lane's longest line.
+      other, other + std::string(63 - other.size(), '.'), other + std::string(64 - other.size(), '.')};
+  // clang-format on
+  for (const std::string& line : nearMisses) {
+    for (std::string_view end : {"\r\n", "\n", "\r"}) {
+      const std::string log = joinLines({kHeader, padded, line, padded, line}, end);
+      const LogTally careful = tallyLog(log, laneTable(), std::nullopt);
+      for (LaneKind kind : runnableLanes()) {
+        for (std::size_t buffer : {std::size_t{40}, std::size_t{97}, TextReader::kDefaultBuffer}) {
+          ASSERT_EQ(tallyLog(log, laneTable(), kind, buffer), careful)
+              << laneName(kind) << ", buffer " << buffer << ": \"" << line << '"';
+        }
+      }
+    }
+  }
+}
+
+// Logs made of the usual lines, their near misses, headers, long lines and
+// odd bytes, with every kind of line end, read through buffers and reads of
+// many sizes, so that lines and line ends fall across every boundary.
+TEST(TrafficLane, AgreesWithTheCarefulPathOnRandomLogs) {
+  // clang-format off
+  static constexpr std::string_view kNames[] = {"ABC", "LINUX52", "ABCDEFGH", "ABCDEFGHI", "A", "abc", "AB C",
+                                                " ABC", "", "NOBASE", "(X", "A)B", "----------", "Purge"};
+  static constexpr std::string_view kCounts[] = {"0", "7", "12", "65535", "65536", "99999", "00012", "000012",
+                                                 "+3", "-0", " 4", "", "x"};
+  static constexpr std::string_view kPieces[] = {"(", ")", "-", "----------", "P", "Purge", "I", "Inbound",
+                                                 "O", "Outbound", "of", ") -", "):", " ", "12", "ABC", "\t",
+                                                 std::string_view("\0", 1)};
+  static constexpr std::string_view kEnds[] = {"\r\n", "\r\n", "\r\n", "\n", "\r", "\n\r", ""};
+  // clang-format on
+  std::uint64_t seed = 1999;
+  auto next = [&seed](unsigned below) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<unsigned>(seed >> 33) % below;
+  };
+  auto pick = [&next](const auto& list) { return list[next(static_cast<unsigned>(std::size(list)))]; };
+  auto name = [&] { return next(3) == 0 ? "F" + std::to_string(next(1000)) : std::string(pick(kNames)); };
+
+  std::size_t allBytes = 0;
+  std::size_t laneBytes = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::string log;
+    const std::string_view usualEnd = next(4) == 0 ? "\n" : "\r\n";
+    for (int n = 0, lines = 20 + static_cast<int>(next(200)); n < lines; ++n) {
+      std::string line;
+      const unsigned kind = next(100);
+      if (kind < 35) {
+        line = "  Inbound  (" + name() + ") - " + std::string(pick(kCounts)) + " of 9 messages";
+      } else if (kind < 65) {
+        line = "  Outbound (" + name() + "): " + std::string(pick(kCounts)) + " of 9 messages";
+      } else if (kind < 70) {
+        line = "  Purge    (" + std::string(pick(kNames)) + ") - 3 of 9 messages removed";
+      } else if (kind < 75) {
+        line = std::string(kHeader);
+      } else if (kind < 80) {
+        line = std::string(55 + next(20), 'x');
+      } else {
+        while (line.size() < next(90)) line += pick(kPieces);
+      }
+      // Now and then a piece anywhere in the line.
+      if (next(8) == 0) line.insert(next(static_cast<unsigned>(line.size()) + 1), pick(kPieces));
+      log += line;
+      log += next(10) == 0 ? pick(kEnds) : usualEnd;
+    }
+    // Now and then a Ctrl-Z, which ends the text wherever it stands.
+    if (next(20) == 0) log.insert(next(static_cast<unsigned>(log.size()) + 1), "\x1a");
+    static constexpr std::size_t kBuffers[] = {1, 33, 64, 65, 200, 4096, TextReader::kDefaultBuffer};
+    const std::size_t buffer = pick(kBuffers);
+    const std::size_t chunk = next(3) == 0 ? 1 + next(300) : std::size_t{1} << 20;
+    const BaseTable table = round % 2 == 0 ? laneTable() : fullTable();
+    const LogTally careful = tallyLog(log, table, std::nullopt, buffer, chunk);
+    for (LaneKind kind : runnableLanes()) {
+      const LogTally fast = tallyLog(log, table, kind, buffer, chunk);
+      ASSERT_EQ(fast, careful) << laneName(kind) << ", buffer " << buffer << ", reads of " << chunk << ", round "
+                               << round;
+      if (kind == runnableLanes().back() && buffer >= 4096) laneBytes += fast.laneBytes;
+    }
+    if (buffer >= 4096) allBytes += log.size();
+  }
+  // The lane, where this processor has one, took a fair share of the bytes:
+  // the comparison above is about its work, not only the careful path's.
+  if (runnableLanes().back() != LaneKind::None) {
+    EXPECT_GT(laneBytes, allBytes / 4);
+  }
+}
+
+// Where the lane hands over: in front of the first line it leaves, having
+// tallied every line before it.
+TEST(TrafficLane, StopsInFrontOfTheLinesItLeaves) {
+  const std::string before = "  Inbound  (ABC) - 2 of 2\r\n  Mail run complete\r\n";
+  struct Case {
+    std::string rest;
+    const char* what;
+  } cases[] = {
+      {std::string(kHeader) + "\r\n  Inbound  (ABC) - 4 of 4\r\n", "a date header"},
+      {"  Inbound  (ABC) - 4 of 4 " + std::string(40, '.') + "\r\n", "a line of 64 characters"},
+      {"  Inbound  (ABC) - 4 of 4\r", "a CR as the last byte read"},
+      {"  Inbound  (ABC) - 4 of 4", "a line without its end"},
+      {"\x1a  Inbound  (ABC) - 4 of 4\r\n", "a Ctrl-Z"},
+      {"  Inbound  (ABC) - 4 of 4\x1a\r\n", "a line ended by Ctrl-Z"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = before + c.rest;
+    const std::string buffer = text + std::string(TextReader::kReadAhead, '\0');
+    for (LaneKind kind : runnableLanes()) {
+      if (kind == LaneKind::None) continue;
+      BaseTable bases = laneTable();
+      const BaseIndex index = buildBaseIndex(bases);
+      EXPECT_EQ(tallyPlainLines(std::string_view(buffer.data(), text.size()), bases, index, kind), before.size())
+          << laneName(kind) << ": " << c.what;
+      EXPECT_EQ(bases.entries[0].inbound, 2) << laneName(kind) << ": " << c.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qv
