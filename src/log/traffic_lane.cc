@@ -204,54 +204,58 @@ void tallyBatch(const char* stretch, const ShapedLine* batch, std::size_t batchC
 constexpr std::size_t kStretch = 8192;
 constexpr std::size_t kStretchWords = kStretch / 64 + 1;  // one more for lines that end past the stretch
 
-// Where each line of a stretch ends: a CR, an LF that no CR stands before,
-// a Ctrl-Z. The LF of a CR LF pair belongs to the CR.
-[[gnu::always_inline]] inline std::uint64_t lineEnds(std::uint64_t cr, std::uint64_t lf, std::uint64_t eof,
-                                                     std::uint64_t& crCarry) {
-  const std::uint64_t afterCr = (cr << 1) | crCarry;
-  crCarry = cr >> 63;
-  return cr | (lf & ~afterCr) | eof;
-}
+// The line ends of a stretch, in order: for each, the place of its last byte
+// (from the stretch's start) times two, plus 1 when it is a CR LF pair.
+// Listing where a line end finishes, and how long it is, gives each line's
+// start and length without looking at the bytes again.
+struct StretchEnds {
+  std::array<std::uint16_t, kStretchWords * 64 + 8> at;  // 8 more for the unconditional writes
+  std::size_t count = 0;
+  std::size_t firstCtrlZ = kStretch + 64;  // where the text ends, if it does in the stretch
+  std::uint64_t crCarry = 0;               // the previous word ended with a CR
+};
 
-// The places of the set bits of a word of line ends (offset added) go on
-// the list, count of them so far.
-using EndList = std::array<std::uint16_t, kStretchWords * 64 + 8>;  // 8 more for the unconditional writes
-
-[[gnu::always_inline]] inline void listEnds(std::uint64_t bits, unsigned offset, std::uint16_t* list,
-                                            std::size_t& count) {
+// Adds the line ends of a word of 64 bytes at offset in the stretch, from
+// the places of its CRs, LFs and Ctrl-Zs; lfNext tells whether the byte just
+// past the word is an LF. A line ends at a CR not followed by LF, at an LF
+// (after a CR: the pair's end) and at a Ctrl-Z.
+[[gnu::always_inline]] inline void listLineEnds(std::uint64_t cr, std::uint64_t lf, std::uint64_t ctrlZ, bool lfNext,
+                                                unsigned offset, StretchEnds& ends) {
+  const std::uint64_t crBeforeLf = cr & ((lf >> 1) | (std::uint64_t{lfNext} << 63));
+  const std::uint64_t lfAfterCr = lf & ((cr << 1) | ends.crCarry);
+  ends.crCarry = cr >> 63;
+  std::uint64_t bits = (cr & ~crBeforeLf) | lf | ctrlZ;
+  if (ctrlZ != 0) [[unlikely]] {
+    ends.firstCtrlZ = std::min<std::size_t>(ends.firstCtrlZ, offset + lowest(ctrlZ));
+  }
   // Most words hold one or two line ends: four places written whether or
   // not they exist (the next word overwrites the extras), more only rarely.
-  std::uint16_t* out = list + count;
+  std::uint16_t* out = ends.at.data() + ends.count;
   const auto found = static_cast<std::size_t>(std::popcount(bits));
-  for (int i = 0; i < 4; ++i) {
-    out[i] = static_cast<std::uint16_t>(offset + lowest(bits));
+  auto place = [&] {
+    const unsigned at = lowest(bits);
     bits &= bits - 1;
-  }
+    return static_cast<std::uint16_t>((offset + at) << 1 | ((lfAfterCr >> (at & 63)) & 1));
+  };
+  for (int i = 0; i < 4; ++i) out[i] = place();
   if (found > 4) [[unlikely]] {
-    for (std::size_t i = 4; i < found; ++i) {
-      out[i] = static_cast<std::uint16_t>(offset + lowest(bits));
-      bits &= bits - 1;
-    }
+    for (std::size_t i = 4; i < found; ++i) out[i] = place();
   }
-  count += found;
+  ends.count += found;
 }
 
-// How the line from start to end leaves the lane: where the next line
-// starts, or 0 when the careful path must take it (a line of 64 characters
-// or more, a line end not yet read, a Ctrl-Z, a CR that may have its LF in
-// the next read). No line the lane takes starts at 0, so 0 is free.
-[[gnu::always_inline]] inline std::size_t nextStart(const char* bytes, std::size_t size, std::size_t start,
-                                                    std::size_t end) {
-  if (end - start >= 64 || end >= size) [[unlikely]] {
-    return 0;
-  }
-  if (bytes[end] == '\r') {
-    if (end + 1 == size) [[unlikely]] {
-      return 0;
-    }
-    return end + 1 + (bytes[end + 1] == '\n' ? 1 : 0);
-  }
-  return bytes[end] == '\n' ? end + 1 : 0;
+// The line from start whose line end is the entry: its length, and where
+// the next line starts. False when the careful path must take it: a line of
+// 64 characters or more, a line end at the last byte read or past it (a CR
+// there may have its LF in the next read) and a line ended by Ctrl-Z.
+[[gnu::always_inline]] inline bool lineBounds(std::size_t base, std::uint16_t entry, std::size_t start,
+                                              std::size_t size, const StretchEnds& ends, unsigned& length,
+                                              std::size_t& next) {
+  const std::size_t last = entry >> 1;
+  const std::size_t end = base + last - (entry & 1);
+  length = static_cast<unsigned>(end - start);
+  next = base + last + 1;
+  return (bit(end - start < 64) & bit(next < size) & bit(last < ends.firstCtrlZ)) != 0;
 }
 
 // Words of line-end bits to find from start: never past the bytes that may
@@ -288,28 +292,27 @@ void addTally(const LaneTally& tally, BaseEntry* entries, std::size_t entryCount
 }
 
 [[gnu::target("avx2,bmi,bmi2")]] std::size_t avx2Lane(const char* data, std::size_t size, BaseTable& bases,
-                                                      const BaseIndex& index, EndList& ends, LaneBatch& batch,
+                                                      const BaseIndex& index, StretchEnds& ends, LaneBatch& batch,
                                                       LaneTally& tally) {
   std::size_t start = 0;
   while (start < size) {
     const std::size_t base = start;
     const std::size_t words = stretchWords(size, start);
-    std::uint64_t crCarry = 0;
-    std::size_t endCount = 0;
+    ends = StretchEnds{};
     for (std::size_t w = 0; w < words; ++w) {
       const char* p = data + base + 64 * w;
       const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
       const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-      listEnds(lineEnds(avx2Eq(low, high, '\r'), avx2Eq(low, high, '\n'), avx2Eq(low, high, 26), crCarry),
-               static_cast<unsigned>(64 * w), ends.data(), endCount);
+      listLineEnds(avx2Eq(low, high, '\r'), avx2Eq(low, high, '\n'), avx2Eq(low, high, 26), p[64] == '\n',
+                   static_cast<unsigned>(64 * w), ends);
     }
     std::size_t batchCount = 0;
     bool stopped = false;
     std::size_t k = 0;
-    for (; k < endCount && k < kBatchLines && start < base + kStretch; ++k) {
-      const std::size_t end = base + ends[k];
-      const std::size_t next = nextStart(data, size, start, end);
-      if (next == 0) {
+    for (; k < ends.count && k < kBatchLines && start < base + kStretch; ++k) {
+      unsigned length = 0;
+      std::size_t next = 0;
+      if (!lineBounds(base, ends.at[k], start, size, ends, length, next)) [[unlikely]] {
         stopped = true;
         break;
       }
@@ -319,15 +322,15 @@ void addTally(const LaneTally& tally, BaseEntry* entries, std::size_t entryCount
       const LineMasks m{avx2Eq(low, high, ')'), avx2Eq(low, high, '-'), avx2Eq(low, high, 'P') | avx2Eq(low, high, 'I'),
                         avx2Eq(low, high, 'I') | avx2Eq(low, high, 'O'),
                         avx2LowerOrBlank(low) | (std::uint64_t{avx2LowerOrBlank(high)} << 32)};
-      if (examineLine(line, static_cast<unsigned>(start - base), static_cast<unsigned>(end - start), m, bases, index,
-                      batch.data(), batchCount) == LineVerdict::Header) {
+      if (examineLine(line, static_cast<unsigned>(start - base), length, m, bases, index, batch.data(), batchCount) ==
+          LineVerdict::Header) {
         stopped = true;
         break;
       }
       start = next;
     }
     tallyBatch(data + base, batch.data(), batchCount, index, tally);
-    if (stopped || (k == endCount && start < base + kStretch)) return start;
+    if (stopped || (k == ends.count && start < base + kStretch)) return start;
   }
   return start;
 }
@@ -338,7 +341,8 @@ void addTally(const LaneTally& tally, BaseEntry* entries, std::size_t entryCount
 
 [[gnu::target("avx512f,avx512bw,bmi,bmi2")]] std::size_t avx512Lane(const char* data, std::size_t size,
                                                                     BaseTable& bases, const BaseIndex& index,
-                                                                    EndList& ends, LaneBatch& batch, LaneTally& tally) {
+                                                                    StretchEnds& ends, LaneBatch& batch,
+                                                                    LaneTally& tally) {
   // The characters compared, held in registers for the whole run.
   const __m512i closeChar = _mm512_set1_epi8(')');
   const __m512i hyphenChar = _mm512_set1_epi8('-');
@@ -352,20 +356,20 @@ void addTally(const LaneTally& tally, BaseEntry* entries, std::size_t entryCount
   while (start < size) {
     const std::size_t base = start;
     const std::size_t words = stretchWords(size, start);
-    std::uint64_t crCarry = 0;
-    std::size_t endCount = 0;
+    ends = StretchEnds{};
     for (std::size_t w = 0; w < words; ++w) {
-      const __m512i v = _mm512_loadu_si512(data + base + 64 * w);
-      listEnds(lineEnds(avx512Eq(v, '\r'), avx512Eq(v, '\n'), avx512Eq(v, 26), crCarry), static_cast<unsigned>(64 * w),
-               ends.data(), endCount);
+      const char* p = data + base + 64 * w;
+      const __m512i v = _mm512_loadu_si512(p);
+      listLineEnds(avx512Eq(v, '\r'), avx512Eq(v, '\n'), avx512Eq(v, 26), p[64] == '\n', static_cast<unsigned>(64 * w),
+                   ends);
     }
     std::size_t batchCount = 0;
     bool stopped = false;
     std::size_t k = 0;
-    for (; k < endCount && k < kBatchLines && start < base + kStretch; ++k) {
-      const std::size_t end = base + ends[k];
-      const std::size_t next = nextStart(data, size, start, end);
-      if (next == 0) {
+    for (; k < ends.count && k < kBatchLines && start < base + kStretch; ++k) {
+      unsigned length = 0;
+      std::size_t next = 0;
+      if (!lineBounds(base, ends.at[k], start, size, ends, length, next)) [[unlikely]] {
         stopped = true;
         break;
       }
@@ -376,15 +380,15 @@ void addTally(const LaneTally& tally, BaseEntry* entries, std::size_t entryCount
           _mm512_cmpeq_epi8_mask(v, upperPChar) | _mm512_cmpeq_epi8_mask(v, upperIChar),
           _mm512_cmpeq_epi8_mask(v, upperIChar) | _mm512_cmpeq_epi8_mask(v, upperOChar),
           _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, smallA), letters) | _mm512_cmpeq_epi8_mask(v, blankChar)};
-      if (examineLine(line, static_cast<unsigned>(start - base), static_cast<unsigned>(end - start), m, bases, index,
-                      batch.data(), batchCount) == LineVerdict::Header) {
+      if (examineLine(line, static_cast<unsigned>(start - base), length, m, bases, index, batch.data(), batchCount) ==
+          LineVerdict::Header) {
         stopped = true;
         break;
       }
       start = next;
     }
     tallyBatch(data + base, batch.data(), batchCount, index, tally);
-    if (stopped || (k == endCount && start < base + kStretch)) return start;
+    if (stopped || (k == ends.count && start < base + kStretch)) return start;
   }
   return start;
 }
@@ -423,7 +427,7 @@ LaneKind bestLaneKind() {
 std::size_t tallyPlainLines(std::string_view bytes, BaseTable& bases, const BaseIndex& index, LaneKind kind) {
   static_assert(TextReader::kReadAhead >= 128, "a line's masks and words are read up to 72 bytes past its start");
   if (kind == LaneKind::None || bytes.empty()) return 0;
-  EndList ends;
+  StretchEnds ends;
   LaneBatch batch;
   LaneTally tally{};
   std::size_t taken = 0;

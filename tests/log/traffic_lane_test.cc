@@ -81,9 +81,10 @@ TEST(TrafficLane, SettlesTheMailProcessorsLinesItself) {
       EXPECT_EQ(tally.inbound, (std::vector<std::int64_t>{12 + 1, 0, 7, 0, 0, 0, 0, 0}));
       EXPECT_EQ(tally.outbound, (std::vector<std::int64_t>{65535, 3, 0, 0, 0, 0, 0, 0}));
       EXPECT_EQ(tally.headers, (std::vector<std::string>{std::string(kHeader), std::string(kHeader)}));
-      // Only the two headers are left to the careful path.
-      const std::size_t headerBytes = 2 * (kHeader.size() + end.size());
-      EXPECT_EQ(tally.laneBytes, kind == LaneKind::None ? 0 : log.size() - headerBytes);
+      // Left to the careful path: the two headers, and the last line, whose
+      // line end is the last byte read.
+      const std::size_t leftBytes = 2 * (kHeader.size() + end.size()) + lines.back().size() + end.size();
+      EXPECT_EQ(tally.laneBytes, kind == LaneKind::None ? 0 : log.size() - leftBytes);
     }
   }
 }
@@ -186,7 +187,9 @@ TEST(TrafficLane, AgreesWithTheCarefulPathOnRandomLogs) {
       log += next(10) == 0 ? pick(kEnds) : usualEnd;
     }
     // Now and then a Ctrl-Z, which ends the text wherever it stands.
-    if (next(20) == 0) log.insert(next(static_cast<unsigned>(log.size()) + 1), "\x1a");
+    for (int z = 0; z < 2; ++z) {
+      if (next(20) == 0) log.insert(next(static_cast<unsigned>(log.size()) + 1), "\x1a");
+    }
     static constexpr std::size_t kBuffers[] = {1, 33, 64, 65, 200, 4096, TextReader::kDefaultBuffer};
     const std::size_t buffer = pick(kBuffers);
     const std::size_t chunk = next(3) == 0 ? 1 + next(300) : std::size_t{1} << 20;
@@ -221,6 +224,8 @@ TEST(TrafficLane, StopsInFrontOfTheLinesItLeaves) {
       {"  Inbound  (ABC) - 4 of 4", "a line without its end"},
       {"\x1a  Inbound  (ABC) - 4 of 4\r\n", "a Ctrl-Z"},
       {"  Inbound  (ABC) - 4 of 4\x1a\r\n", "a line ended by Ctrl-Z"},
+      {"  Inbound  (ABC) - 4 of 4\x1a\r\n" + std::string(40, 'y') + "\r\n" + std::string(40, 'z') + "\x1a\r\n",
+       "the first of two Ctrl-Zs"},
   };
   for (const Case& c : cases) {
     const std::string text = before + c.rest;
