@@ -31,13 +31,16 @@ struct LineMasks {
   std::uint64_t lowerOrBlank;
 };
 
-// The lowest `bits` bits (0 to 64) set.
+// The lowest `bits` bits (0 to 64) set; without a branch, as everything the
+// lane works out for every line.
 [[gnu::always_inline]] inline std::uint64_t below(unsigned bits) {
-  return bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+  return ~(~std::uint64_t{0} << (bits & 63)) | (std::uint64_t{0} - (bits >> 6));
 }
 
+// The place of the lowest set bit; 63 when none is set (no line the lane
+// looks at holds a character there: its lines are shorter).
 [[gnu::always_inline]] inline unsigned lowest(std::uint64_t bits) {
-  return static_cast<unsigned>(std::countr_zero(bits));
+  return static_cast<unsigned>(std::countr_zero(bits | std::uint64_t{1} << 63));
 }
 
 // 1 for true, 0 for false.
@@ -62,7 +65,7 @@ constexpr std::uint64_t wordOf(std::string_view text) {
   constexpr std::uint64_t kHigh = 0x8080808080808080ull;
   const std::uint64_t t = word ^ 0x3030303030303030ull;  // digits become 0 to 9, nothing else does
   const std::uint64_t nonDigit = (t | ((t & ~kHigh) + 0x7676767676767676ull)) & kHigh;
-  return lowest(nonDigit | (std::uint64_t{1} << 63)) / 8 + (nonDigit == 0 ? 1 : 0);
+  return lowest(nonDigit) / 8 + (nonDigit == 0 ? 1 : 0);
 }
 
 // The count's text, 1 to 8 digits at text, as a number: the digits are
@@ -143,15 +146,17 @@ enum class LineVerdict { Settled, Header };
   // the processor guesses wrong costs more than the tests.
   const std::uint64_t head = load64(line);
   const std::uint64_t headEnd = load64(line + 8) & 0xFFFFFFFFull;
-  const unsigned inbound = bit(head == wordOf("  Inboun")) & bit(headEnd == wordOf("d  ("));
-  const unsigned outbound = bit(head == wordOf("  Outbou")) & bit(headEnd == wordOf("nd ("));
-  const unsigned closeAt = lowest(close);  // 64 when there is none
-  const unsigned cleanName = bit(closeAt > kNameAt) & bit((m.lowerOrBlank & below(closeAt) & ~below(kNameAt)) == 0);
+  const unsigned inbound = bit(((head ^ wordOf("  Inboun")) | (headEnd ^ wordOf("d  ("))) == 0);
+  const unsigned outbound = bit(((head ^ wordOf("  Outbou")) | (headEnd ^ wordOf("nd ("))) == 0);
+  const unsigned closeAt = lowest(close);  // 63, past the line, when there is none
+  const unsigned cleanName =
+      bit(closeAt > kNameAt) & bit((m.lowerOrBlank & below(closeAt) & ~below(kNameAt)) == 0);
+  // Inbound: ") - " before the count; outbound: "): ".
   const std::uint64_t marker = load64(line + closeAt + 1);
-  const std::uint64_t markerMask = inbound != 0 ? 0xFFFFFF : 0xFFFF;
-  const std::uint64_t markerWord = inbound != 0 ? wordOf(" - ") : wordOf(": ");
+  const std::uint64_t markerMask = 0xFFFFull | std::uint64_t{inbound} * 0xFF0000ull;
+  const std::uint64_t markerWord = wordOf(": ") + std::uint64_t{inbound} * (wordOf(" - ") - wordOf(": "));
   const unsigned markerFits = bit((marker & markerMask) == markerWord);
-  const unsigned countAt = closeAt + (inbound != 0 ? 4 : 3);
+  const unsigned countAt = closeAt + 3 + inbound;
   const unsigned digits = leadingDigits(load64(line + countAt));
   const unsigned ofAt = countAt + digits + 1;  // the "of" the count must be followed by
   const unsigned ofFollows =
@@ -211,8 +216,14 @@ constexpr std::size_t kStretchWords = kStretch / 64 + 1;  // one more for lines 
 struct StretchEnds {
   std::array<std::uint16_t, kStretchWords * 64 + 8> at;  // 8 more for the unconditional writes
   std::size_t count = 0;
-  std::size_t firstCtrlZ = kStretch + 64;  // where the text ends, if it does in the stretch
-  std::uint64_t crCarry = 0;               // the previous word ended with a CR
+  std::size_t firstCtrlZ = 0;  // where the text ends, if it does in the stretch
+  std::uint64_t crCarry = 0;   // the previous word ended with a CR
+
+  void restart() {  // the list itself is overwritten, not cleared
+    count = 0;
+    firstCtrlZ = kStretch + 64;
+    crCarry = 0;
+  }
 };
 
 // Adds the line ends of a word of 64 bytes at offset in the stretch, from
@@ -228,7 +239,7 @@ struct StretchEnds {
   if (ctrlZ != 0) [[unlikely]] {
     ends.firstCtrlZ = std::min<std::size_t>(ends.firstCtrlZ, offset + lowest(ctrlZ));
   }
-  // Most words hold one or two line ends: four places written whether or
+  // Most words hold one or two line ends: two places written whether or
   // not they exist (the next word overwrites the extras), more only rarely.
   std::uint16_t* out = ends.at.data() + ends.count;
   const auto found = static_cast<std::size_t>(std::popcount(bits));
@@ -237,9 +248,10 @@ struct StretchEnds {
     bits &= bits - 1;
     return static_cast<std::uint16_t>((offset + at) << 1 | ((lfAfterCr >> (at & 63)) & 1));
   };
-  for (int i = 0; i < 4; ++i) out[i] = place();
-  if (found > 4) [[unlikely]] {
-    for (std::size_t i = 4; i < found; ++i) out[i] = place();
+  out[0] = place();
+  out[1] = place();
+  if (found > 2) [[unlikely]] {
+    for (std::size_t i = 2; i < found; ++i) out[i] = place();
   }
   ends.count += found;
 }
@@ -298,7 +310,7 @@ void addTally(const LaneTally& tally, BaseEntry* entries, std::size_t entryCount
   while (start < size) {
     const std::size_t base = start;
     const std::size_t words = stretchWords(size, start);
-    ends = StretchEnds{};
+    ends.restart();
     for (std::size_t w = 0; w < words; ++w) {
       const char* p = data + base + 64 * w;
       const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -344,19 +356,22 @@ void addTally(const LaneTally& tally, BaseEntry* entries, std::size_t entryCount
                                                                     StretchEnds& ends, LaneBatch& batch,
                                                                     LaneTally& tally) {
   // The characters compared, held in registers for the whole run.
-  const __m512i closeChar = _mm512_set1_epi8(')');
-  const __m512i hyphenChar = _mm512_set1_epi8('-');
-  const __m512i upperPChar = _mm512_set1_epi8('P');
-  const __m512i upperIChar = _mm512_set1_epi8('I');
-  const __m512i upperOChar = _mm512_set1_epi8('O');
-  const __m512i blankChar = _mm512_set1_epi8(' ');
-  const __m512i smallA = _mm512_set1_epi8('a');
-  const __m512i letters = _mm512_set1_epi8(26);
+  __m512i closeChar = _mm512_set1_epi8(')');
+  __m512i hyphenChar = _mm512_set1_epi8('-');
+  __m512i upperPChar = _mm512_set1_epi8('P');
+  __m512i upperIChar = _mm512_set1_epi8('I');
+  __m512i upperOChar = _mm512_set1_epi8('O');
+  __m512i blankChar = _mm512_set1_epi8(' ');
+  __m512i smallA = _mm512_set1_epi8('a');
+  __m512i letters = _mm512_set1_epi8(26);
+  // Left to themselves, compilers make each of these again for every line.
+  asm("" : "+v"(closeChar), "+v"(hyphenChar), "+v"(upperPChar), "+v"(upperIChar), "+v"(upperOChar), "+v"(blankChar),
+      "+v"(smallA), "+v"(letters));
   std::size_t start = 0;
   while (start < size) {
     const std::size_t base = start;
     const std::size_t words = stretchWords(size, start);
-    ends = StretchEnds{};
+    ends.restart();
     for (std::size_t w = 0; w < words; ++w) {
       const char* p = data + base + 64 * w;
       const __m512i v = _mm512_loadu_si512(p);
