@@ -1,7 +1,8 @@
 // The per-line work of a mail log scan, in nanoseconds per line: taking
 // lines out of a buffered log, classifying and splitting them, finding the
-// base and adding the count. The lines come from the first 64 MiB of a log
-// made by genlog (LINE_BENCH_LOG names it), or from a built-in mail run.
+// base and adding the count, line by line and through the scan's fast lane.
+// The lines come from the first 64 MiB of a log made by genlog
+// (LINE_BENCH_LOG names it), or from a built-in mail run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -149,8 +149,7 @@ enum class LineVerdict { Settled, Header };
   const unsigned inbound = bit(((head ^ wordOf("  Inboun")) | (headEnd ^ wordOf("d  ("))) == 0);
   const unsigned outbound = bit(((head ^ wordOf("  Outbou")) | (headEnd ^ wordOf("nd ("))) == 0);
   const unsigned closeAt = lowest(close);  // 63, past the line, when there is none
-  const unsigned cleanName =
-      bit(closeAt > kNameAt) & bit((m.lowerOrBlank & below(closeAt) & ~below(kNameAt)) == 0);
+  const unsigned cleanName = bit(closeAt > kNameAt) & bit((m.lowerOrBlank & below(closeAt) & ~below(kNameAt)) == 0);
   // Inbound: ") - " before the count; outbound: "): ".
   const std::uint64_t marker = load64(line + closeAt + 1);
   const std::uint64_t markerMask = 0xFFFFull | std::uint64_t{inbound} * 0xFF0000ull;
@@ -365,8 +364,9 @@ void addTally(const LaneTally& tally, BaseEntry* entries, std::size_t entryCount
   __m512i smallA = _mm512_set1_epi8('a');
   __m512i letters = _mm512_set1_epi8(26);
   // Left to themselves, compilers make each of these again for every line.
-  asm("" : "+v"(closeChar), "+v"(hyphenChar), "+v"(upperPChar), "+v"(upperIChar), "+v"(upperOChar), "+v"(blankChar),
-      "+v"(smallA), "+v"(letters));
+  asm(""
+      : "+v"(closeChar), "+v"(hyphenChar), "+v"(upperPChar), "+v"(upperIChar), "+v"(upperOChar), "+v"(blankChar),
+        "+v"(smallA), "+v"(letters));
   std::size_t start = 0;
   while (start < size) {
     const std::size_t base = start;
@@ -440,7 +440,9 @@ LaneKind bestLaneKind() {
 }
 
 std::size_t tallyPlainLines(std::string_view bytes, BaseTable& bases, const BaseIndex& index, LaneKind kind) {
-  static_assert(TextReader::kReadAhead >= 128, "a line's masks and words are read up to 72 bytes past its start");
+  // A line's masks and words are read up to 82 bytes past its start, line
+  // ends up to 64 bytes past the last buffered byte.
+  static_assert(TextReader::kReadAhead >= 83, "the lane reads past the buffered bytes");
   if (kind == LaneKind::None || bytes.empty()) return 0;
   StretchEnds ends;
   LaneBatch batch;
