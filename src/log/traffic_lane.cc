@@ -282,131 +282,142 @@ void addTally(const LaneTally& tally, BaseEntry* entries, std::size_t entryCount
   }
 }
 
+// Where the CRs, LFs and Ctrl-Zs of 64 bytes are.
+struct EndMasks {
+  std::uint64_t cr, lf, ctrlZ;
+};
+
+// One stretch after another from the start of the buffered bytes: the line
+// ends of a stretch listed, then each line looked at, then the batch's
+// counts added. Bytes does the vector compares: the line-end masks of 64
+// bytes, and a line's masks.
+template <class Bytes>
+[[gnu::always_inline]] inline std::size_t laneLoop(const Bytes& bytes, const char* data, std::size_t size,
+                                                   BaseTable& bases, const BaseIndex& index, StretchEnds& ends,
+                                                   LaneBatch& batch, LaneTally& tally) {
+  std::size_t start = 0;
+  while (start < size) {
+    const std::size_t base = start;
+    const std::size_t words = stretchWords(size, start);
+    ends.restart();
+    for (std::size_t w = 0; w < words; ++w) {
+      const char* p = data + base + 64 * w;
+      const auto [cr, lf, ctrlZ] = bytes.lineEndMasks(p);
+      listLineEnds(cr, lf, ctrlZ, p[64] == '\n', static_cast<unsigned>(64 * w), ends);
+    }
+    std::size_t batchCount = 0;
+    bool stopped = false;
+    std::size_t k = 0;
+    for (; k < ends.count && k < kBatchLines && start < base + kStretch; ++k) {
+      unsigned length = 0;
+      std::size_t next = 0;
+      if (!lineBounds(base, ends.at[k], start, size, ends, length, next)) [[unlikely]] {
+        stopped = true;
+        break;
+      }
+      const char* line = data + start;
+      if (examineLine(line, static_cast<unsigned>(start - base), length, bytes.lineMasks(line), bases, index,
+                      batch.data(), batchCount) == LineVerdict::Header) {
+        stopped = true;
+        break;
+      }
+      start = next;
+    }
+    tallyBatch(data + base, batch.data(), batchCount, index, tally);
+    if (stopped || (k == ends.count && start < base + kStretch)) return start;
+  }
+  return start;
+}
+
 #if defined(QV_LANE_X86)
 
-// The two variants differ only in how they load and compare bytes; the loop
-// is written out in each, so that all the compiler inlines into it is built
-// for that processor.
+// The vector compares for each processor. Each lane function is flattened:
+// the loop and these compares are built into it, for that processor alone.
 
-[[gnu::always_inline, gnu::target("avx2,bmi,bmi2")]] inline std::uint64_t avx2Eq(__m256i low, __m256i high, char c) {
-  const __m256i with = _mm256_set1_epi8(c);
-  const auto lowBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, with)));
-  const auto highBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, with)));
-  return lowBits | (std::uint64_t{highBits} << 32);
-}
+#define QV_AVX2 gnu::target("avx2,bmi,bmi2")
 
-[[gnu::always_inline, gnu::target("avx2,bmi,bmi2")]] inline std::uint32_t avx2LowerOrBlank(__m256i v) {
-  const __m256i lower = _mm256_and_si256(_mm256_cmpgt_epi8(v, _mm256_set1_epi8('a' - 1)),
-                                         _mm256_cmpgt_epi8(_mm256_set1_epi8('z' + 1), v));
-  return static_cast<std::uint32_t>(
-      _mm256_movemask_epi8(_mm256_or_si256(lower, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(' ')))));
-}
-
-[[gnu::target("avx2,bmi,bmi2")]] std::size_t avx2Lane(const char* data, std::size_t size, BaseTable& bases,
-                                                      const BaseIndex& index, StretchEnds& ends, LaneBatch& batch,
-                                                      LaneTally& tally) {
-  std::size_t start = 0;
-  while (start < size) {
-    const std::size_t base = start;
-    const std::size_t words = stretchWords(size, start);
-    ends.restart();
-    for (std::size_t w = 0; w < words; ++w) {
-      const char* p = data + base + 64 * w;
-      const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-      const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-      listLineEnds(avx2Eq(low, high, '\r'), avx2Eq(low, high, '\n'), avx2Eq(low, high, 26), p[64] == '\n',
-                   static_cast<unsigned>(64 * w), ends);
-    }
-    std::size_t batchCount = 0;
-    bool stopped = false;
-    std::size_t k = 0;
-    for (; k < ends.count && k < kBatchLines && start < base + kStretch; ++k) {
-      unsigned length = 0;
-      std::size_t next = 0;
-      if (!lineBounds(base, ends.at[k], start, size, ends, length, next)) [[unlikely]] {
-        stopped = true;
-        break;
-      }
-      const char* line = data + start;
-      const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line));
-      const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + 32));
-      const LineMasks m{avx2Eq(low, high, ')'), avx2Eq(low, high, '-'), avx2Eq(low, high, 'P') | avx2Eq(low, high, 'I'),
-                        avx2Eq(low, high, 'I') | avx2Eq(low, high, 'O'),
-                        avx2LowerOrBlank(low) | (std::uint64_t{avx2LowerOrBlank(high)} << 32)};
-      if (examineLine(line, static_cast<unsigned>(start - base), length, m, bases, index, batch.data(), batchCount) ==
-          LineVerdict::Header) {
-        stopped = true;
-        break;
-      }
-      start = next;
-    }
-    tallyBatch(data + base, batch.data(), batchCount, index, tally);
-    if (stopped || (k == ends.count && start < base + kStretch)) return start;
+struct Avx2Bytes {
+  [[gnu::always_inline, QV_AVX2]] static std::uint64_t eq(__m256i low, __m256i high, char c) {
+    const __m256i with = _mm256_set1_epi8(c);
+    const auto lowBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, with)));
+    const auto highBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, with)));
+    return lowBits | (std::uint64_t{highBits} << 32);
   }
-  return start;
-}
 
-[[gnu::always_inline, gnu::target("avx512f,avx512bw,bmi,bmi2")]] inline std::uint64_t avx512Eq(__m512i v, char c) {
-  return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c));
-}
-
-[[gnu::target("avx512f,avx512bw,bmi,bmi2")]] std::size_t avx512Lane(const char* data, std::size_t size,
-                                                                    BaseTable& bases, const BaseIndex& index,
-                                                                    StretchEnds& ends, LaneBatch& batch,
-                                                                    LaneTally& tally) {
-  // The characters compared, held in registers for the whole run.
-  __m512i closeChar = _mm512_set1_epi8(')');
-  __m512i hyphenChar = _mm512_set1_epi8('-');
-  __m512i upperPChar = _mm512_set1_epi8('P');
-  __m512i upperIChar = _mm512_set1_epi8('I');
-  __m512i upperOChar = _mm512_set1_epi8('O');
-  __m512i blankChar = _mm512_set1_epi8(' ');
-  __m512i smallA = _mm512_set1_epi8('a');
-  __m512i letters = _mm512_set1_epi8(26);
-  // Left to themselves, compilers make each of these again for every line.
-  asm(""
-      : "+v"(closeChar), "+v"(hyphenChar), "+v"(upperPChar), "+v"(upperIChar), "+v"(upperOChar), "+v"(blankChar),
-        "+v"(smallA), "+v"(letters));
-  std::size_t start = 0;
-  while (start < size) {
-    const std::size_t base = start;
-    const std::size_t words = stretchWords(size, start);
-    ends.restart();
-    for (std::size_t w = 0; w < words; ++w) {
-      const char* p = data + base + 64 * w;
-      const __m512i v = _mm512_loadu_si512(p);
-      listLineEnds(avx512Eq(v, '\r'), avx512Eq(v, '\n'), avx512Eq(v, 26), p[64] == '\n', static_cast<unsigned>(64 * w),
-                   ends);
-    }
-    std::size_t batchCount = 0;
-    bool stopped = false;
-    std::size_t k = 0;
-    for (; k < ends.count && k < kBatchLines && start < base + kStretch; ++k) {
-      unsigned length = 0;
-      std::size_t next = 0;
-      if (!lineBounds(base, ends.at[k], start, size, ends, length, next)) [[unlikely]] {
-        stopped = true;
-        break;
-      }
-      const char* line = data + start;
-      const __m512i v = _mm512_loadu_si512(line);
-      const LineMasks m{
-          _mm512_cmpeq_epi8_mask(v, closeChar), _mm512_cmpeq_epi8_mask(v, hyphenChar),
-          _mm512_cmpeq_epi8_mask(v, upperPChar) | _mm512_cmpeq_epi8_mask(v, upperIChar),
-          _mm512_cmpeq_epi8_mask(v, upperIChar) | _mm512_cmpeq_epi8_mask(v, upperOChar),
-          _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, smallA), letters) | _mm512_cmpeq_epi8_mask(v, blankChar)};
-      if (examineLine(line, static_cast<unsigned>(start - base), length, m, bases, index, batch.data(), batchCount) ==
-          LineVerdict::Header) {
-        stopped = true;
-        break;
-      }
-      start = next;
-    }
-    tallyBatch(data + base, batch.data(), batchCount, index, tally);
-    if (stopped || (k == ends.count && start < base + kStretch)) return start;
+  [[gnu::always_inline, QV_AVX2]] static std::uint32_t lowerOrBlank(__m256i v) {
+    const __m256i lower = _mm256_and_si256(_mm256_cmpgt_epi8(v, _mm256_set1_epi8('a' - 1)),
+                                           _mm256_cmpgt_epi8(_mm256_set1_epi8('z' + 1), v));
+    return static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_or_si256(lower, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(' ')))));
   }
-  return start;
+
+  [[QV_AVX2]] EndMasks lineEndMasks(const char* p) const {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    return {eq(low, high, '\r'), eq(low, high, '\n'), eq(low, high, 26)};
+  }
+
+  [[QV_AVX2]] LineMasks lineMasks(const char* line) const {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + 32));
+    return {eq(low, high, ')'), eq(low, high, '-'), eq(low, high, 'P') | eq(low, high, 'I'),
+            eq(low, high, 'I') | eq(low, high, 'O'), lowerOrBlank(low) | (std::uint64_t{lowerOrBlank(high)} << 32)};
+  }
+};
+
+[[gnu::flatten, QV_AVX2]] std::size_t avx2Lane(const char* data, std::size_t size, BaseTable& bases,
+                                               const BaseIndex& index, StretchEnds& ends, LaneBatch& batch,
+                                               LaneTally& tally) {
+  return laneLoop(Avx2Bytes{}, data, size, bases, index, ends, batch, tally);
 }
+
+#define QV_AVX512 gnu::target("avx512f,avx512bw,bmi,bmi2")
+
+struct Avx512Bytes {
+  // The characters compared, made once and held in registers: left to
+  // themselves, compilers make each of them again for every line.
+  __m512i close, hyphen, upperP, upperI, upperO, blank, smallA, letters, cr, lf, ctrlZ;
+
+  [[QV_AVX512]] Avx512Bytes()
+      : close(_mm512_set1_epi8(')')),
+        hyphen(_mm512_set1_epi8('-')),
+        upperP(_mm512_set1_epi8('P')),
+        upperI(_mm512_set1_epi8('I')),
+        upperO(_mm512_set1_epi8('O')),
+        blank(_mm512_set1_epi8(' ')),
+        smallA(_mm512_set1_epi8('a')),
+        letters(_mm512_set1_epi8(26)),
+        cr(_mm512_set1_epi8('\r')),
+        lf(_mm512_set1_epi8('\n')),
+        ctrlZ(_mm512_set1_epi8(26)) {
+    asm(""
+        : "+v"(close), "+v"(hyphen), "+v"(upperP), "+v"(upperI), "+v"(upperO), "+v"(blank), "+v"(smallA),
+          "+v"(letters));
+    asm("" : "+v"(cr), "+v"(lf), "+v"(ctrlZ));
+  }
+
+  [[QV_AVX512]] EndMasks lineEndMasks(const char* p) const {
+    const __m512i v = _mm512_loadu_si512(p);
+    return {_mm512_cmpeq_epi8_mask(v, cr), _mm512_cmpeq_epi8_mask(v, lf), _mm512_cmpeq_epi8_mask(v, ctrlZ)};
+  }
+
+  [[QV_AVX512]] LineMasks lineMasks(const char* line) const {
+    const __m512i v = _mm512_loadu_si512(line);
+    return {_mm512_cmpeq_epi8_mask(v, close), _mm512_cmpeq_epi8_mask(v, hyphen),
+            _mm512_cmpeq_epi8_mask(v, upperP) | _mm512_cmpeq_epi8_mask(v, upperI),
+            _mm512_cmpeq_epi8_mask(v, upperI) | _mm512_cmpeq_epi8_mask(v, upperO),
+            _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, smallA), letters) | _mm512_cmpeq_epi8_mask(v, blank)};
+  }
+};
+
+[[gnu::flatten, QV_AVX512]] std::size_t avx512Lane(const char* data, std::size_t size, BaseTable& bases,
+                                                   const BaseIndex& index, StretchEnds& ends, LaneBatch& batch,
+                                                   LaneTally& tally) {
+  return laneLoop(Avx512Bytes{}, data, size, bases, index, ends, batch, tally);
+}
+
+#undef QV_AVX2
+#undef QV_AVX512
 
 #endif
 
