@@ -117,8 +117,8 @@ using LaneBatch = std::array<ShapedLine, kBatchLines + 1>;  // one more for the 
 
 enum class LineVerdict { Settled, Header };
 
-// The first look at one line of length characters (below 64, its line end
-// not included), its masks in m.
+// The first look at one line of length characters (below 64; its LF not
+// included, the CR before it, if any, included), its masks in m.
 //
 // Nearly every line of a log is one of a few shapes, and the lane proves
 // for each line, without a branch that varies from line to line, that it has
@@ -169,8 +169,10 @@ enum class LineVerdict { Settled, Header };
   const unsigned countsNothing = noHeaderMark & (bit(close == 0) | bit((m.upperIorO & in) == 0) | purge);
 
   if ((shaped | countsNothing) == 0) [[unlikely]] {
+    // The line as the reader gives it: without the CR of its CR LF.
+    const std::size_t text = length - ((length > 0 && line[length - 1] == '\r') ? 1 : 0);
     TrafficLine traffic;
-    switch (classifyLine(std::string_view(line, length), traffic)) {
+    switch (classifyLine(std::string_view(line, text), traffic)) {
       case LineKind::DateHeader:
         return LineVerdict::Header;
       case LineKind::Traffic:
@@ -208,44 +210,40 @@ void tallyBatch(const char* stretch, const ShapedLine* batch, std::size_t batchC
 constexpr std::size_t kStretch = 8192;
 constexpr std::size_t kStretchWords = kStretch / 64 + 1;  // one more for lines that end past the stretch
 
-// The line ends of a stretch, in order: for each, the place of its last byte
-// (from the stretch's start) times two, plus 1 when it is a CR LF pair.
-// Listing where a line end finishes, and how long it is, gives each line's
-// start and length without looking at the bytes again.
+// The LFs of a stretch, in order, as places from the stretch's start. A
+// line of a CR LF file ends at its LF too: the lane takes its CR as the
+// line's last character, which changes no rule (no marker holds a CR, and
+// the careful path is given the line without it). Where a CR stands alone
+// or a Ctrl-Z ends the text, the lane leaves that line to the careful path.
 struct StretchEnds {
   std::array<std::uint16_t, kStretchWords * 64 + 8> at;  // 8 more for the unconditional writes
   std::size_t count = 0;
-  std::size_t firstCtrlZ = 0;  // where the text ends, if it does in the stretch
-  std::uint64_t crCarry = 0;   // the previous word ended with a CR
+  std::size_t firstOddEnd = 0;  // the first lone CR or Ctrl-Z in the stretch
 
   void restart() {  // the list itself is overwritten, not cleared
     count = 0;
-    firstCtrlZ = kStretch + 64;
-    crCarry = 0;
+    firstOddEnd = kStretch + 64;
   }
 };
 
-// Adds the line ends of a word of 64 bytes at offset in the stretch, from
-// the places of its CRs, LFs and Ctrl-Zs; lfNext tells whether the byte just
-// past the word is an LF. A line ends at a CR not followed by LF, at an LF
-// (after a CR: the pair's end) and at a Ctrl-Z.
+// Adds the LFs of a word of 64 bytes at offset in the stretch, and notes a
+// CR that no LF follows or a Ctrl-Z; lfNext tells whether the byte just past
+// the word is an LF.
 [[gnu::always_inline]] inline void listLineEnds(std::uint64_t cr, std::uint64_t lf, std::uint64_t ctrlZ, bool lfNext,
                                                 unsigned offset, StretchEnds& ends) {
-  const std::uint64_t crBeforeLf = cr & ((lf >> 1) | (std::uint64_t{lfNext} << 63));
-  const std::uint64_t lfAfterCr = lf & ((cr << 1) | ends.crCarry);
-  ends.crCarry = cr >> 63;
-  std::uint64_t bits = (cr & ~crBeforeLf) | lf | ctrlZ;
-  if (ctrlZ != 0) [[unlikely]] {
-    ends.firstCtrlZ = std::min<std::size_t>(ends.firstCtrlZ, offset + lowest(ctrlZ));
+  const std::uint64_t odd = (cr & ~((lf >> 1) | (std::uint64_t{lfNext} << 63))) | ctrlZ;
+  if (odd != 0) [[unlikely]] {
+    ends.firstOddEnd = std::min<std::size_t>(ends.firstOddEnd, offset + lowest(odd));
   }
   // Most words hold one or two line ends: two places written whether or
   // not they exist (the next word overwrites the extras), more only rarely.
+  std::uint64_t bits = lf;
   std::uint16_t* out = ends.at.data() + ends.count;
   const auto found = static_cast<std::size_t>(std::popcount(bits));
   auto place = [&] {
     const unsigned at = lowest(bits);
     bits &= bits - 1;
-    return static_cast<std::uint16_t>((offset + at) << 1 | ((lfAfterCr >> (at & 63)) & 1));
+    return static_cast<std::uint16_t>(offset + at);
   };
   out[0] = place();
   out[1] = place();
@@ -255,18 +253,17 @@ struct StretchEnds {
   ends.count += found;
 }
 
-// The line from start whose line end is the entry: its length, and where
-// the next line starts. False when the careful path must take it: a line of
-// 64 characters or more, a line end at the last byte read or past it (a CR
-// there may have its LF in the next read) and a line ended by Ctrl-Z.
+// The line from start whose LF is at the entry: its length (a CR before
+// the LF included), and where the next line starts. False when the careful
+// path must take it: a line of 64 characters or more, an LF not yet read
+// (past the buffered bytes) and a line holding a lone CR or a Ctrl-Z.
 [[gnu::always_inline]] inline bool lineBounds(std::size_t base, std::uint16_t entry, std::size_t start,
                                               std::size_t size, const StretchEnds& ends, unsigned& length,
                                               std::size_t& next) {
-  const std::size_t last = entry >> 1;
-  const std::size_t end = base + last - (entry & 1);
+  const std::size_t end = base + entry;
   length = static_cast<unsigned>(end - start);
-  next = base + last + 1;
-  return (bit(end - start < 64) & bit(next < size) & bit(last < ends.firstCtrlZ)) != 0;
+  next = end + 1;
+  return (bit(end - start < 64) & bit(next <= size) & bit(entry < ends.firstOddEnd)) != 0;
 }
 
 // Words of line-end bits to find from start: never past the bytes that may

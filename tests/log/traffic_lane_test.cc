@@ -81,10 +81,9 @@ TEST(TrafficLane, SettlesTheMailProcessorsLinesItself) {
       EXPECT_EQ(tally.inbound, (std::vector<std::int64_t>{12 + 1, 0, 7, 0, 0, 0, 0, 0}));
       EXPECT_EQ(tally.outbound, (std::vector<std::int64_t>{65535, 3, 0, 0, 0, 0, 0, 0}));
       EXPECT_EQ(tally.headers, (std::vector<std::string>{std::string(kHeader), std::string(kHeader)}));
-      // Left to the careful path: the two headers, and the last line, whose
-      // line end is the last byte read.
-      const std::size_t leftBytes = 2 * (kHeader.size() + end.size()) + lines.back().size() + end.size();
-      EXPECT_EQ(tally.laneBytes, kind == LaneKind::None ? 0 : log.size() - leftBytes);
+      // Only the two headers are left to the careful path.
+      const std::size_t headerBytes = 2 * (kHeader.size() + end.size());
+      EXPECT_EQ(tally.laneBytes, kind == LaneKind::None ? 0 : log.size() - headerBytes);
     }
   }
 }
@@ -207,6 +206,28 @@ TEST(TrafficLane, AgreesWithTheCarefulPathOnRandomLogs) {
   // the comparison above is about its work, not only the careful path's.
   if (runnableLanes().back() != LaneKind::None) {
     EXPECT_GT(laneBytes, allBytes / 4);
+  }
+}
+
+// Each kind of line end at every place of the first 64-byte words of a
+// stretch, where the lane carries what it found from one word to the next:
+// an outbound line ends there, an inbound line follows.
+TEST(TrafficLane, AgreesWithTheCarefulPathOnLineEndsAtEveryPlace) {
+  const std::string outbound = "  Outbound (ABC): 3 of 3";
+  const std::string inbound = "  Inbound  (ABC) - 7 of 7";
+  for (std::string_view end : {"\r", "\n", "\r\n", "\n\r", "\x1a"}) {
+    for (std::size_t at = outbound.size(); at < 200; ++at) {
+      // Short lines up to the outbound line, so that its line end stands at `at`.
+      std::string log;
+      while (log.size() < at - outbound.size()) {
+        log += std::string(std::min<std::size_t>(at - outbound.size() - log.size() - 1, 40), 'y') + "\n";
+      }
+      log += outbound + std::string(end) + inbound + "\r\n" + inbound + "\r\n";
+      const LogTally careful = tallyLog(log, laneTable(), std::nullopt);
+      for (LaneKind kind : runnableLanes()) {
+        ASSERT_EQ(tallyLog(log, laneTable(), kind), careful) << laneName(kind) << ", line end at " << at;
+      }
+    }
   }
 }
 
