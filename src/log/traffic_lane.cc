@@ -31,11 +31,17 @@ struct LineMasks {
   std::uint64_t lowerOrBlank;
 };
 
-// The lowest `bits` bits (0 to 64) set; without a branch, as everything the
-// lane works out for every line.
-[[gnu::always_inline]] inline std::uint64_t below(unsigned bits) {
-  return ~(~std::uint64_t{0} << (bits & 63)) | (std::uint64_t{0} - (bits >> 6));
-}
+// The lowest `bits` bits set, all of them from 64 on (bits below 128): one
+// look in a table, without a branch, as everything the lane works out for
+// every line.
+constexpr std::array<std::uint64_t, 128> kBelow = [] {
+  std::array<std::uint64_t, 128> table{};
+  for (unsigned bits = 0; bits < 128; ++bits)
+    table[bits] = bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+  return table;
+}();
+
+[[gnu::always_inline]] inline std::uint64_t below(unsigned bits) { return kBelow[bits & 127]; }
 
 // The place of the lowest set bit; 63 when none is set (no line the lane
 // looks at holds a character there: its lines are shorter).
