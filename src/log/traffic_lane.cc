@@ -221,15 +221,12 @@ constexpr std::size_t kStretchWords = kStretch / 64 + 1;  // one more for lines 
 // line's last character, which changes no rule (no marker holds a CR, and
 // the careful path is given the line without it). Where a CR stands alone
 // or a Ctrl-Z ends the text, the lane leaves that line to the careful path.
-struct StretchEnds {
-  std::array<std::uint16_t, kStretchWords * 64 + 8> at;  // 8 more for the unconditional writes
-  std::size_t count = 0;
-  std::size_t firstOddEnd = 0;  // the first lone CR or Ctrl-Z in the stretch
+using EndPlaces = std::array<std::uint16_t, kStretchWords * 64 + 8>;  // 8 more for the unconditional writes
 
-  void restart() {  // the list itself is overwritten, not cleared
-    count = 0;
-    firstOddEnd = kStretch + 64;
-  }
+struct StretchEnds {
+  std::uint16_t* at;        // the places, in order
+  std::size_t count;        // how many so far
+  std::size_t firstOddEnd;  // the first lone CR or Ctrl-Z in the stretch
 };
 
 // Adds the LFs of a word of 64 bytes at offset in the stretch, and notes a
@@ -244,7 +241,7 @@ struct StretchEnds {
   // Most words hold one or two line ends: two places written whether or
   // not they exist (the next word overwrites the extras), more only rarely.
   std::uint64_t bits = lf;
-  std::uint16_t* out = ends.at.data() + ends.count;
+  std::uint16_t* out = ends.at + ends.count;
   const auto found = static_cast<std::size_t>(std::popcount(bits));
   auto place = [&] {
     const unsigned at = lowest(bits);
@@ -296,13 +293,14 @@ struct EndMasks {
 // bytes, and a line's masks.
 template <class Bytes>
 [[gnu::always_inline]] inline std::size_t laneLoop(const Bytes& bytes, const char* data, std::size_t size,
-                                                   BaseTable& bases, const BaseIndex& index, StretchEnds& ends,
+                                                   BaseTable& bases, const BaseIndex& index, EndPlaces& places,
                                                    LaneBatch& batch, LaneTally& tally) {
   std::size_t start = 0;
   while (start < size) {
     const std::size_t base = start;
     const std::size_t words = stretchWords(size, start);
-    ends.restart();
+    // A local list, so that its count stays in a register.
+    StretchEnds ends = {places.data(), 0, kStretch + 64};
     for (std::size_t w = 0; w < words; ++w) {
       const char* p = data + base + 64 * w;
       const auto [cr, lf, ctrlZ] = bytes.lineEndMasks(p);
@@ -369,9 +367,9 @@ struct Avx2Bytes {
 };
 
 [[gnu::flatten, QV_AVX2]] std::size_t avx2Lane(const char* data, std::size_t size, BaseTable& bases,
-                                               const BaseIndex& index, StretchEnds& ends, LaneBatch& batch,
+                                               const BaseIndex& index, EndPlaces& places, LaneBatch& batch,
                                                LaneTally& tally) {
-  return laneLoop(Avx2Bytes{}, data, size, bases, index, ends, batch, tally);
+  return laneLoop(Avx2Bytes{}, data, size, bases, index, places, batch, tally);
 }
 
 #define QV_AVX512 gnu::target("avx512f,avx512bw,bmi,bmi2")
@@ -414,9 +412,9 @@ struct Avx512Bytes {
 };
 
 [[gnu::flatten, QV_AVX512]] std::size_t avx512Lane(const char* data, std::size_t size, BaseTable& bases,
-                                                   const BaseIndex& index, StretchEnds& ends, LaneBatch& batch,
+                                                   const BaseIndex& index, EndPlaces& places, LaneBatch& batch,
                                                    LaneTally& tally) {
-  return laneLoop(Avx512Bytes{}, data, size, bases, index, ends, batch, tally);
+  return laneLoop(Avx512Bytes{}, data, size, bases, index, places, batch, tally);
 }
 
 #undef QV_AVX2
@@ -458,13 +456,13 @@ std::size_t tallyPlainLines(std::string_view bytes, BaseTable& bases, const Base
   // ends up to 64 bytes past the last buffered byte.
   static_assert(TextReader::kReadAhead >= 83, "the lane reads past the buffered bytes");
   if (kind == LaneKind::None || bytes.empty()) return 0;
-  StretchEnds ends;
+  EndPlaces places;
   LaneBatch batch;
   LaneTally tally{};
   std::size_t taken = 0;
 #if defined(QV_LANE_X86)
-  taken = kind == LaneKind::Avx512 ? avx512Lane(bytes.data(), bytes.size(), bases, index, ends, batch, tally)
-                                   : avx2Lane(bytes.data(), bytes.size(), bases, index, ends, batch, tally);
+  taken = kind == LaneKind::Avx512 ? avx512Lane(bytes.data(), bytes.size(), bases, index, places, batch, tally)
+                                   : avx2Lane(bytes.data(), bytes.size(), bases, index, places, batch, tally);
 #endif
   addTally(tally, bases.entries.data(), std::min(bases.entries.size(), BaseTable::kMaxEntries));
   return taken;
