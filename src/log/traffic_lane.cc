@@ -36,8 +36,9 @@ struct LineMasks {
 // every line.
 constexpr std::array<std::uint64_t, 128> kBelow = [] {
   std::array<std::uint64_t, 128> table{};
-  for (unsigned bits = 0; bits < 128; ++bits)
+  for (unsigned bits = 0; bits < 128; ++bits) {
     table[bits] = bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+  }
   return table;
 }();
 
