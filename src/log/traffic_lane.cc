@@ -102,17 +102,21 @@ using LaneTally = std::array<std::array<std::int64_t, 2>, BaseTable::kMaxEntries
   return same ? slot.entry : 0;
 }
 
+// Where a shaped line's count starts: past ") - " inbound, past "): "
+// outbound.
+[[gnu::always_inline]] inline unsigned countPlace(unsigned closeAt, unsigned inbound) { return closeAt + 3 + inbound; }
+
 // What the lane needs of a traffic line it has proved to have the shape,
 // for the second look, packed in one word: where the line starts in its
-// stretch (bits 0-15), the name's length cut to the longest file name
-// (16-19), where the count starts (20-26), its digits (27-29) and 1 in bit
-// 30 for outbound. One word a line is written in one store, and (not being
-// a character type) it cannot alias the counters the loop keeps.
+// stretch (bits 0-15), its first ")" (16-21), its count's digits (22-24) and
+// 1 in bit 25 for inbound; the name and the count's place follow from them.
+// One word a line is written in one store, and (not being a character type)
+// it cannot alias the counters the loop keeps.
 using ShapedLine = std::uint32_t;
 
-[[gnu::always_inline]] inline ShapedLine packShaped(unsigned start, unsigned nameLength, unsigned countAt,
-                                                    unsigned digits, unsigned outbound) {
-  return start | nameLength << 16 | (countAt & 127) << 20 | (digits & 7) << 27 | outbound << 30;
+[[gnu::always_inline]] inline ShapedLine packShaped(unsigned start, unsigned closeAt, unsigned digits,
+                                                    unsigned inbound) {
+  return start | (closeAt & 63) << 16 | (digits & 7) << 22 | inbound << 25;
 }
 
 // Shaped lines are collected for a batch of lines before any is tallied:
@@ -162,7 +166,7 @@ enum class LineVerdict { Settled, Header };
   const std::uint64_t markerMask = 0xFFFFull | std::uint64_t{inbound} * 0xFF0000ull;
   const std::uint64_t markerWord = wordOf(": ") + std::uint64_t{inbound} * (wordOf(" - ") - wordOf(": "));
   const unsigned markerFits = bit((marker & markerMask) == markerWord);
-  const unsigned countAt = closeAt + 3 + inbound;
+  const unsigned countAt = countPlace(closeAt, inbound);
   const unsigned digits = leadingDigits(load64(line + countAt));
   const unsigned ofAt = countAt + digits + 1;  // the "of" the count must be followed by
   const unsigned ofFollows =
@@ -192,8 +196,7 @@ enum class LineVerdict { Settled, Header };
   }
 
   // Written whether or not the line joins; only a shaped line moves on.
-  batch[batchCount] =
-      packShaped(start, std::min<unsigned>(closeAt - kNameAt, kLongestName), countAt, digits, inbound ^ 1);
+  batch[batchCount] = packShaped(start, closeAt, digits, inbound);
   batchCount += shaped;
   return LineVerdict::Settled;
 }
@@ -204,10 +207,12 @@ void tallyBatch(const char* stretch, const ShapedLine* batch, std::size_t batchC
   for (std::size_t k = 0; k < batchCount; ++k) {
     const ShapedLine shaped = batch[k];
     const char* line = stretch + (shaped & 0xFFFF);
-    const std::uint32_t count = digitsValue(line + (shaped >> 20 & 127), shaped >> 27 & 7);
-    const std::size_t entry = findBase(index, line + kNameAt, shaped >> 16 & 15);
+    const unsigned closeAt = shaped >> 16 & 63;
+    const unsigned inbound = shaped >> 25;
+    const std::uint32_t count = digitsValue(line + countPlace(closeAt, inbound), shaped >> 22 & 7);
+    const std::size_t entry = findBase(index, line + kNameAt, std::min<unsigned>(closeAt - kNameAt, kLongestName));
     const bool counts = count <= kLargestCount;
-    tally[counts ? entry : 0][shaped >> 30] += counts ? count : 0;
+    tally[counts ? entry : 0][inbound ^ 1] += counts ? count : 0;
   }
 }
 
