@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -18,6 +17,7 @@
 #include "log/mail_log_format.h"
 #include "log/traffic_lane.h"
 #include "log/traffic_tally.h"
+#include "support/lane_scan.h"
 #include "text/text_reader.h"
 
 namespace {
@@ -100,20 +100,6 @@ qv::BaseTable sampleTable() {
   return table;
 }
 
-class MemorySource : public qv::ByteSource {
- public:
-  explicit MemorySource(std::string_view text) : text_(text) {}
-  long read(char* buffer, std::size_t size) override {
-    std::size_t n = std::min(size, text_.size());
-    std::memcpy(buffer, text_.data(), n);
-    text_.remove_prefix(n);
-    return static_cast<long>(n);
-  }
-
- private:
-  std::string_view text_;
-};
-
 void perLine(benchmark::State& state, std::size_t lines) {
   // Seconds per line, shown with its SI prefix (e.g. 35.2ns).
   state.counters["per_line"] = benchmark::Counter(
@@ -124,7 +110,7 @@ void perLine(benchmark::State& state, std::size_t lines) {
 void BM_ReadLines(benchmark::State& state) {
   std::size_t lines = 0;
   for (auto _ : state) {
-    MemorySource source(sampleLog());
+    qv::test::TextSource source(sampleLog());
     qv::TextReader reader(source);
     std::string_view line;
     lines = 0;
@@ -183,7 +169,7 @@ void BM_ScanLines(benchmark::State& state) {
   const qv::BaseIndex index = qv::buildBaseIndex(table);
   std::size_t lines = 0;
   for (auto _ : state) {
-    MemorySource source(sampleLog());
+    qv::test::TextSource source(sampleLog());
     qv::TextReader reader(source);
     std::string_view line;
     qv::TrafficLine traffic;
@@ -206,21 +192,11 @@ void BM_LaneLines(benchmark::State& state) {
     state.SkipWithError("this processor cannot run that lane");
     return;
   }
-  qv::BaseTable table = sampleTable();
-  const qv::BaseIndex index = qv::buildBaseIndex(table);
+  const qv::BaseTable table = sampleTable();
   std::size_t lines = std::count(sampleLog().begin(), sampleLog().end(), '\r');
   for (auto _ : state) {
-    MemorySource source(sampleLog());
-    qv::TextReader reader(source);
-    std::string_view line;
-    qv::TrafficLine traffic;
-    while (true) {
-      reader.advance(qv::tallyPlainLines(reader.buffered(), table, index, kind));
-      if (!reader.nextLine(line)) break;
-      if (qv::classifyLine(line, traffic) == qv::LineKind::Traffic) qv::tallyTraffic(table, index, traffic);
-    }
+    benchmark::DoNotOptimize(qv::test::tallyLog(sampleLog(), table, kind).inbound.data());
   }
-  benchmark::DoNotOptimize(table.entries.data());
   perLine(state, lines);
 }
 BENCHMARK(BM_LaneLines)
