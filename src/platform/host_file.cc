@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 namespace qv::platform {
 
@@ -27,6 +28,20 @@ long HostFile::read(char* buffer, std::size_t size) {
     if (got < 0 && errno == EINTR) continue;
     return static_cast<long>(got);
   }
+}
+
+long HostFile::readAt(std::uint64_t offset, char* buffer, std::size_t size) const {
+  if (fd_ < 0 || offset > static_cast<std::uint64_t>(INT64_MAX)) return -1;
+  while (true) {
+    ssize_t got = ::pread(fd_, buffer, size, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    return static_cast<long>(got);
+  }
+}
+
+bool HostFile::isPlainFile() const {
+  struct stat st {};
+  return fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool HostFile::readExact(char* buffer, std::size_t size) {

@@ -10,7 +10,7 @@
 
 namespace qv::platform {
 
-class HostFile final : public ByteSource {
+class HostFile final : public ByteSource, public PositionedSource {
  public:
   HostFile() = default;
   explicit HostFile(int fd) : fd_(fd) {}
@@ -24,6 +24,11 @@ class HostFile final : public ByteSource {
 
   // Up to size bytes; the count read, 0 at the end, -1 on failure.
   long read(char* buffer, std::size_t size) override;
+  // Up to size bytes at offset, the file position left where it was.
+  long readAt(std::uint64_t offset, char* buffer, std::size_t size) const override;
+  // True for a plain file on a disk: readAt works, and reads at different
+  // offsets give the file's bytes at those offsets (not a pipe or a device).
+  bool isPlainFile() const;
   // Exactly size bytes; false on failure or when the file ends first.
   bool readExact(char* buffer, std::size_t size);
   // All of text; false on failure, a full device included.

@@ -50,7 +50,7 @@ const char* findLineBreak(const char* p, const char* end) { return findLineBreak
 }  // namespace
 
 TextReader::TextReader(ByteSource& source, std::size_t bufferSize)
-    : source_(source),
+    : source_(&source),
       buffer_(std::max<std::size_t>(bufferSize, 1) + kReadAhead),
       readSize_(buffer_.size() - kReadAhead) {
   pos_ = end_ = buffer_.data();
@@ -59,7 +59,7 @@ TextReader::TextReader(ByteSource& source, std::size_t bufferSize)
 bool TextReader::fill() {
   if (pos_ != end_) return true;
   if (ended_) return false;
-  long got = source_.read(buffer_.data(), readSize_);
+  long got = source_->read(buffer_.data(), readSize_);
   if (got <= 0) {
     failed_ = got < 0;
     ended_ = true;
@@ -68,7 +68,15 @@ bool TextReader::fill() {
   }
   pos_ = buffer_.data();
   end_ = pos_ + got;
+  received_ += static_cast<std::uint64_t>(got);
   return true;
+}
+
+void TextReader::restart(ByteSource& source) {
+  source_ = &source;
+  pos_ = end_ = buffer_.data();
+  ended_ = failed_ = pendingLineFeed_ = false;
+  received_ = 0;
 }
 
 void TextReader::skipPendingLineFeed() {

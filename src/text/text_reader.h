@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -46,11 +47,26 @@ class TextReader {
 
   static constexpr std::size_t kReadAhead = 128;
 
+  // Where the next line starts: the count of the source's bytes taken so far
+  // (a pending line feed settled, which may read).
+  std::uint64_t nextLineOffset() {
+    skipPendingLineFeed();
+    return received_ - static_cast<std::uint64_t>(end_ - pos_);
+  }
+
+  // Forgets everything read and reads source (this one or another) from
+  // now on, counting offsets from 0, with no line in progress. The buffer
+  // is kept, with its size.
+  void restart(ByteSource& source);
+
+  // Bytes one read may fill.
+  std::size_t capacity() const { return readSize_; }
+
  private:
   bool fill();  // makes at least one byte available; false at the end
   void skipPendingLineFeed();
 
-  ByteSource& source_;
+  ByteSource* source_;
   std::vector<char> buffer_;  // kReadAhead bytes longer than a read
   std::size_t readSize_;
   const char* pos_ = nullptr;
@@ -58,6 +74,7 @@ class TextReader {
   bool ended_ = false;  // no byte will ever come again (end, Ctrl-Z or failure)
   bool failed_ = false;
   bool pendingLineFeed_ = false;  // a CR was consumed; one LF right after it belongs to it
+  std::uint64_t received_ = 0;    // bytes the source has handed over
   std::array<char, kMaxLine> line_{};
 };
 

@@ -1,5 +1,6 @@
 #include "platform/posix_file_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -168,6 +169,30 @@ TEST(HostFile, AFullDeviceFailsTheWrite) {
   HostFile full = fs.openAppend("C:\\DEV\\FULL");
   ASSERT_TRUE(full.isOpen());
   EXPECT_FALSE(full.write("report"));
+}
+
+// Reads at an offset leave the file's own position alone; only a plain file
+// is taken for one that can be read that way.
+TEST(HostFile, ReadsAtAnyOffset) {
+  TempDir dir;
+  const std::string path = dir.write("LOG", "0123456789");
+  HostFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_TRUE(file.isOpen());
+  EXPECT_TRUE(file.isPlainFile());
+  char bytes[4] = {};
+  EXPECT_EQ(file.readAt(6, bytes, 4), 4);
+  EXPECT_EQ(std::string(bytes, 4), "6789");
+  EXPECT_EQ(file.readAt(8, bytes, 4), 2);
+  EXPECT_EQ(file.readAt(10, bytes, 4), 0);
+  EXPECT_EQ(file.read(bytes, 4), 4);
+  EXPECT_EQ(std::string(bytes, 4), "0123");
+
+  ASSERT_EQ(::mkfifo((dir.path() + "/PIPE").c_str(), 0600), 0);
+  HostFile pipe(::open((dir.path() + "/PIPE").c_str(), O_RDWR | O_CLOEXEC));
+  ASSERT_TRUE(pipe.isOpen());
+  EXPECT_FALSE(pipe.isPlainFile());
+  EXPECT_FALSE(HostFile().isPlainFile());
+  EXPECT_EQ(HostFile().readAt(0, bytes, 4), -1);
 }
 
 }  // namespace

@@ -223,5 +223,35 @@ TEST(TextReader, BufferedReportsAReadFailureAsTheEnd) {
   EXPECT_TRUE(reader.failed());
 }
 
+// Where the next line starts, counted in the source's bytes: a CR's LF
+// belongs to the line before, even when it comes with a later read.
+TEST(TextReader, NextLineOffsetAndRestart) {
+  StringSource source("ab\r\ncd\ref\n\x1agh", 3);
+  TextReader reader(source, 3);
+  std::string_view line;
+  EXPECT_EQ(reader.nextLineOffset(), 0U);
+  ASSERT_TRUE(reader.nextLine(line));
+  EXPECT_EQ(reader.nextLineOffset(), 4U);  // past the LF, read after the CR
+  ASSERT_TRUE(reader.nextLine(line));
+  EXPECT_EQ(reader.nextLineOffset(), 7U);  // a lone CR
+  ASSERT_TRUE(reader.nextLine(line));
+  EXPECT_EQ(line, "ef");
+  EXPECT_EQ(reader.nextLineOffset(), 10U);  // at the Ctrl-Z
+  EXPECT_FALSE(reader.nextLine(line));
+  EXPECT_EQ(reader.nextLineOffset(), 10U);
+
+  // After a restart the reader starts over on the source it is given,
+  // without the Ctrl-Z's end or the bytes it had.
+  StringSource again("x\ny");
+  reader.restart(again);
+  ASSERT_TRUE(reader.nextLine(line));
+  EXPECT_EQ(line, "x");
+  EXPECT_EQ(reader.nextLineOffset(), 2U);
+  ASSERT_TRUE(reader.nextLine(line));
+  EXPECT_EQ(line, "y");
+  EXPECT_EQ(reader.nextLineOffset(), 3U);
+  EXPECT_FALSE(reader.nextLine(line));
+}
+
 }  // namespace
 }  // namespace qv
