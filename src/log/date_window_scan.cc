@@ -1,13 +1,16 @@
 #include "log/date_window_scan.h"
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
 #include "app/messages.h"
 #include "log/base_index.h"
 #include "log/mail_log_format.h"
+#include "log/stretch_scan.h"
 #include "log/traffic_lane.h"
-#include "log/traffic_tally.h"
+#include "log/window_lines.h"
 #include "platform/host_file.h"
 #include "text/text_ops.h"
 #include "text/text_reader.h"
@@ -43,10 +46,6 @@ bool opensWindow(const DateNumbers& header, const MailDate& from) {
   return same || dateAfter(header, start);
 }
 
-bool endsWindow(const DateNumbers& header, const MailDate& to) {
-  return to.given() && dateAfter(header, numbersOf(to));
-}
-
 // The log's lines, each read checked; a failed read ends the run (the log
 // closes as the stack unwinds).
 class LogLines {
@@ -61,13 +60,14 @@ class LogLines {
     return line;
   }
 
-  // The lines read but not yet taken, for the fast lane; see TextReader.
-  std::string_view buffered() {
-    std::string_view bytes = reader_.buffered();
+  // Where the next line starts in the log.
+  std::uint64_t offset() {
+    std::uint64_t at = reader_.nextLineOffset();
     checkRead();
-    return bytes;
+    return at;
   }
-  void advance(std::size_t n) { reader_.advance(n); }
+
+  TextReader& reader() { return reader_; }
 
  private:
   void checkRead() {
@@ -81,7 +81,9 @@ class LogLines {
 
 }  // namespace
 
-void scanMailLog(RunContext& ctx) {
+void scanMailLog(RunContext& ctx) { scanMailLog(ctx, defaultStretchPlan()); }
+
+void scanMailLog(RunContext& ctx, const StretchPlan& plan) {
   const std::string path = joinText(ctx.settings.logDir, ctx.settings.logName);
   const MailDate& from = ctx.settings.fromDate;
   const MailDate& to = ctx.settings.toDate;
@@ -103,7 +105,7 @@ void scanMailLog(RunContext& ctx) {
     ctx.scanState = ScanState::InWindow;
     // A start header already past the TO date opens an empty window: what
     // follows it lies outside the requested period.
-    if (endsWindow(header, to)) {
+    if (headerEndsWindow(period.startDay, period.startMonth, period.startYear, to)) {
       endAtToDate(period, to);
       ctx.scanState = ScanState::Finished;
     }
@@ -117,33 +119,28 @@ void scanMailLog(RunContext& ctx) {
     endRun(ExitCode::Aborted);
   }
 
-  // The table is complete by now: index it once for the whole log.
-  const BaseIndex index = buildBaseIndex(ctx.bases);
-  const LaneKind lane = bestLaneKind();
-  TrafficLine traffic;
-  while (ctx.scanState == ScanState::InWindow) {
-    // The plain lines many at a time; the line the lane stops in front of
-    // (a date header, a long line, the buffer's end) one at a time below.
-    lines.advance(tallyPlainLines(lines.buffered(), ctx.bases, index, lane));
-    std::optional<std::string_view> line = lines.next();
-    if (!line) {
-      ctx.scanState = ScanState::Finished;
-      break;
+  if (ctx.scanState == ScanState::InWindow) {
+    // The table is complete by now: index it once for the whole log.
+    const BaseIndex index = buildBaseIndex(ctx.bases);
+    const WindowRules rules{index, bestLaneKind(), to};
+    WindowPart window;
+    // A plain file is read in stretches side by side, one thread a
+    // processor; a pipe or a device, or on a machine with one processor,
+    // front to back by this reader.
+    if (plan.threads > 1 && file.isPlainFile()) {
+      window = scanWindowInStretches(file, lines.offset(), plan, ctx.bases, rules, period.endMonth, lines.reader());
+    } else {
+      window =
+          scanWindowLines(lines.reader(), std::numeric_limits<std::uint64_t>::max(), ctx.bases, rules, period.endMonth);
     }
-    switch (classifyLine(*line, traffic)) {
-      case LineKind::DateHeader:
-        readHeaderDate(*line, period.endDay, period.endMonth, period.endYear);
-        if (endsWindow(headerNumbers(period.endDay, period.endMonth, period.endYear), to)) {
-          endAtToDate(period, to);
-          ctx.scanState = ScanState::Finished;
-        }
-        break;
-      case LineKind::Traffic:
-        tallyTraffic(ctx.bases, index, traffic);
-        break;
-      case LineKind::Other:
-        break;
+    requireIo(ctx.console, !window.failed, "reading", path);
+    if (window.sawHeader) {
+      period.endDay = window.day;
+      period.endMonth = window.month;
+      period.endYear = window.year;
     }
+    if (window.endsWindow) endAtToDate(period, to);
+    ctx.scanState = ScanState::Finished;
   }
 
   requireIo(ctx.console, file.close(), "closing", path);

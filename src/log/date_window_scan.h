@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/run_context.h"
+#include "log/stretch_scan.h"
 
 namespace qv {
 
@@ -11,5 +12,9 @@ namespace qv {
 // IoError when the log cannot be opened, read or closed, and with Aborted
 // when no header opens the window.
 void scanMailLog(RunContext& ctx);
+
+// The same with the window's stretches as plan says; one thread reads the
+// window front to back in one go, as it does for a log that is no plain file.
+void scanMailLog(RunContext& ctx, const StretchPlan& plan);
 
 }  // namespace qv

@@ -176,13 +176,18 @@ bool isDateHeader(std::string_view line) {
   return false;
 }
 
+std::size_t headerMonth(std::string_view line) {
+  std::string_view name = columns(line, 20, 3);
+  for (std::size_t m = 1; m <= MonthNames.size(); ++m) {
+    if (name == MonthNames[m - 1].substr(0, 3)) return m;
+  }
+  return 0;
+}
+
 void readHeaderDate(std::string_view line, ShortText<2>& day, ShortText<2>& month, ShortText<2>& year) {
   day = columns(line, 17, 2);
   year = columns(line, 24, 2);
-  std::string_view name = columns(line, 20, 3);
-  for (std::size_t m = 1; m <= MonthNames.size(); ++m) {
-    if (name == MonthNames[m - 1].substr(0, 3)) month = monthText(m);
-  }
+  if (std::size_t m = headerMonth(line)) month = monthText(m);
   zeroFix(day);
   zeroFix(year);
   zeroFix(month);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -28,6 +29,10 @@ bool isDateHeader(std::string_view line);
 // start of a month name (left as it was otherwise), then a leading blank of
 // each text becomes '0'.
 void readHeaderDate(std::string_view line, ShortText<2>& day, ShortText<2>& month, ShortText<2>& year);
+
+// The month (1 to 12) whose name columns 20-22 of a header start; 0 when
+// they spell none, and readHeaderDate keeps the month it was given.
+std::size_t headerMonth(std::string_view line);
 
 enum class TrafficDirection { None, Inbound, Outbound };
 

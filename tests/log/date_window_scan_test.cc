@@ -48,11 +48,22 @@ std::string joinLines(const std::vector<std::string>& lines, std::string_view en
 
 constexpr std::string_view kProcessing = "Processing C:\\TELEMAIL.LOG . . .";
 
+// Front to back in one go, and in stretches of a few bytes side by side, so
+// that even a short log's headers, traffic lines and line ends fall on the
+// borders of stretches: every way must give the same outcome.
+constexpr StretchPlan kPlans[] = {{1, 1}, {2, 7}, {3, 13}, {4, 1}};
+
+std::string planName(const StretchPlan& plan) {
+  return plan.threads == 1 ? "front to back"
+                           : std::to_string(plan.threads) + " threads, stretches of " + std::to_string(plan.bytes);
+}
+
 struct ScanRun {
   StageHarness h;
   std::optional<ExitCode> code;
 
-  explicit ScanRun(const std::string& log, MailDate from = {}, MailDate to = {}, bool write = true) {
+  explicit ScanRun(const std::string& log, MailDate from = {}, MailDate to = {}, bool write = true,
+                   const StretchPlan& plan = kPlans[0]) {
     if (write) h.dir.write("TELEMAIL.LOG", log);
     h.ctx.settings.logDir = "C:\\";
     h.ctx.settings.logName = "TELEMAIL.LOG";
@@ -61,7 +72,7 @@ struct ScanRun {
     BaseEntry abc;
     abc.fileName = "ABC";
     h.ctx.bases.entries.push_back(abc);
-    code = h.run([&] { scanMailLog(h.ctx); });
+    code = h.run([&] { scanMailLog(h.ctx, plan); });
   }
 
   const BaseEntry& abc() const { return h.ctx.bases.entries[0]; }
@@ -80,15 +91,18 @@ MailDate date(int month, int day, int year) {
 }
 
 TEST(ScanMailLog, CountsFromTheFirstHeaderToTheEndWithoutDates) {
-  ScanRun run(joinLines({"Log opened", inbound(100), header(12, 10, 94), inbound(2), outbound(3),
-                         "  Purge (ABC) - 50 of 50 Inbound", header(12, 11, 94), inbound(4)}));
-  EXPECT_EQ(run.code, std::nullopt);
-  EXPECT_EQ(run.h.output(), std::string(kProcessing) + "\r\n");
-  EXPECT_EQ(run.abc().inbound, 6);
-  EXPECT_EQ(run.abc().outbound, 3);
-  EXPECT_EQ(run.start(), "10/12/94");
-  EXPECT_EQ(run.end(), "11/12/94");
-  EXPECT_EQ(run.h.ctx.scanState, ScanState::Finished);
+  for (const StretchPlan& plan : kPlans) {
+    ScanRun run(joinLines({"Log opened", inbound(100), header(12, 10, 94), inbound(2), outbound(3),
+                           "  Purge (ABC) - 50 of 50 Inbound", header(12, 11, 94), inbound(4)}),
+                {}, {}, true, plan);
+    EXPECT_EQ(run.code, std::nullopt) << planName(plan);
+    EXPECT_EQ(run.h.output(), std::string(kProcessing) + "\r\n") << planName(plan);
+    EXPECT_EQ(run.abc().inbound, 6) << planName(plan);
+    EXPECT_EQ(run.abc().outbound, 3) << planName(plan);
+    EXPECT_EQ(run.start(), "10/12/94") << planName(plan);
+    EXPECT_EQ(run.end(), "11/12/94") << planName(plan);
+    EXPECT_EQ(run.h.ctx.scanState, ScanState::Finished) << planName(plan);
+  }
 }
 
 // Each section's traffic is a power of two, so the inbound total tells
@@ -225,12 +239,15 @@ TEST(ScanMailLog, DateWindow) {
       lines.push_back(inbound(s.count));
       lines.push_back("  Nothing to say here");
     }
-    ScanRun run(joinLines(lines), c.from, c.to);
-    EXPECT_EQ(run.code, std::nullopt) << c.what;
-    EXPECT_EQ(run.abc().inbound, c.counted) << c.what;
-    EXPECT_EQ(run.start(), c.start) << c.what;
-    EXPECT_EQ(run.end(), c.end) << c.what;
-    EXPECT_EQ(run.h.output(), std::string(kProcessing) + "\r\n") << c.what;
+    for (const StretchPlan& plan : kPlans) {
+      ScanRun run(joinLines(lines), c.from, c.to, true, plan);
+      const std::string what = c.what + (", " + planName(plan));
+      EXPECT_EQ(run.code, std::nullopt) << what;
+      EXPECT_EQ(run.abc().inbound, c.counted) << what;
+      EXPECT_EQ(run.start(), c.start) << what;
+      EXPECT_EQ(run.end(), c.end) << what;
+      EXPECT_EQ(run.h.output(), std::string(kProcessing) + "\r\n") << what;
+    }
   }
 }
 
@@ -316,9 +333,11 @@ TEST(ScanMailLog, OddBytesAndLineEnds) {
   std::string log = header(12, 10, 94) + "\n" + inbound(1) + "\n" +  // Unix line ends
                     "  Inbound (ABC) - 2 of 2" + std::string("\0\x01\xff", 3) + "\r\n" + longLine + "\r\n" +
                     inbound(4) + "\r" + inbound(8) + "\x1a" + inbound(16) + "\r\n";
-  ScanRun run(log);
-  EXPECT_EQ(run.code, std::nullopt);
-  EXPECT_EQ(run.abc().inbound, 1 + 2 + 4 + 8);
+  for (const StretchPlan& plan : kPlans) {
+    ScanRun run(log, {}, {}, true, plan);
+    EXPECT_EQ(run.code, std::nullopt) << planName(plan);
+    EXPECT_EQ(run.abc().inbound, 1 + 2 + 4 + 8) << planName(plan);
+  }
 }
 
 }  // namespace

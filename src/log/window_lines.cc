@@ -1,0 +1,91 @@
+#include "log/window_lines.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "log/mail_log_format.h"
+#include "log/traffic_tally.h"
+#include "text/text_ops.h"
+
+namespace qv {
+
+bool headerEndsWindow(const ShortText<2>& day, const ShortText<2>& month, const ShortText<2>& year,
+                      const MailDate& to) {
+  const DateNumbers header{numericValue(month), numericValue(day), numericValue(year)};
+  return to.given() && dateAfter(header, numbersOf(to));
+}
+
+WindowPart scanWindowLines(TextReader& reader, std::uint64_t limit, BaseTable& bases, const WindowRules& rules,
+                           std::optional<ShortText<2>> month) {
+  WindowPart part;
+  if (month) part.month = *month;
+  bool monthKnown = month.has_value();
+  TrafficLine traffic;
+  std::string_view line;
+  while (true) {
+    std::uint64_t at = reader.nextLineOffset();
+    if (at >= limit) break;
+    // The plain lines many at a time, none that starts at the limit or
+    // later; the line the lane stops in front of (a date header, a long
+    // line, the buffer's end) one at a time below.
+    std::string_view bytes = reader.buffered();
+    bytes = bytes.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), limit - at)));
+    reader.advance(tallyPlainLines(bytes, bases, rules.index, rules.lane));
+    if (reader.failed()) {
+      part.failed = true;
+      break;
+    }
+    if (reader.nextLineOffset() >= limit) break;
+    bool got = reader.nextLine(line);
+    if (reader.failed()) {
+      part.failed = true;
+      break;
+    }
+    if (!got) {
+      part.endsText = true;
+      break;
+    }
+    switch (classifyLine(line, traffic)) {
+      case LineKind::DateHeader:
+        if (!monthKnown && headerMonth(line) == 0) {
+          part.needsMonth = true;
+          return part;
+        }
+        monthKnown = true;
+        readHeaderDate(line, part.day, part.month, part.year);
+        part.sawHeader = true;
+        if (headerEndsWindow(part.day, part.month, part.year, rules.to)) {
+          part.endsWindow = true;
+          return part;
+        }
+        break;
+      case LineKind::Traffic:
+        tallyTraffic(bases, rules.index, traffic);
+        break;
+      case LineKind::Other:
+        break;
+    }
+  }
+  return part;
+}
+
+void joinWindowPart(WindowPart& window, const WindowPart& next) {
+  if (next.sawHeader) {
+    window.sawHeader = true;
+    window.day = next.day;
+    window.month = next.month;
+    window.year = next.year;
+  }
+  window.endsWindow = next.endsWindow;
+  window.endsText = next.endsText;
+  window.failed = next.failed;
+}
+
+void addCounts(BaseTable& into, const BaseTable& from) {
+  for (std::size_t i = 0; i < into.entries.size() && i < from.entries.size(); ++i) {
+    into.entries[i].inbound += from.entries[i].inbound;
+    into.entries[i].outbound += from.entries[i].outbound;
+  }
+}
+
+}  // namespace qv

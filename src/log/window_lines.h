@@ -1,0 +1,63 @@
+// The date window's lines from wherever a reader stands up to a chosen
+// offset: every traffic line tallied, the last date header's date kept, the
+// window ended by a header past the TO date. The whole window is one such
+// part, or many parts read side by side (stretch_scan.h) and joined in the
+// log's order, which gives the same tally, period and outcome.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "bbs/base_table.h"
+#include "log/base_index.h"
+#include "log/traffic_lane.h"
+#include "settings/mail_date.h"
+#include "text/short_text.h"
+#include "text/text_reader.h"
+
+namespace qv {
+
+// What every part of one window is read by.
+struct WindowRules {
+  const BaseIndex& index;  // the base table's index
+  LaneKind lane;
+  MailDate to;  // the TO date; not given: the window runs to the log's end
+};
+
+struct WindowPart {
+  bool sawHeader = false;  // a date header lay in the part; the last one's date:
+  ShortText<2> day, month, year;
+  bool endsWindow = false;  // that header lies past the TO date: nothing after it counts
+  bool endsText = false;    // the log ended in the part (its end or a Ctrl-Z)
+  bool failed = false;      // a read failed, so the part may be incomplete
+  // The part met a header that names no month before any header that does,
+  // without the month before the part to keep: it stopped there, and must
+  // be read again once that month is known.
+  bool needsMonth = false;
+
+  // Nothing after this part belongs to the window.
+  bool endsScan() const { return endsWindow || endsText || failed; }
+};
+
+// True when a header dated day/month/year (as readHeaderDate took them) lies
+// past the TO date, which ends the window; never when no TO date is given.
+bool headerEndsWindow(const ShortText<2>& day, const ShortText<2>& month, const ShortText<2>& year, const MailDate& to);
+
+// Reads reader's lines up to the first one that starts limit bytes or more
+// into reader's source, or until the window or the text ends or a read
+// fails, and tallies their traffic into bases. month is the month text the
+// headers before the part left, which a header naming no month keeps; when
+// it is not known the part may end with needsMonth.
+WindowPart scanWindowLines(TextReader& reader, std::uint64_t limit, BaseTable& bases, const WindowRules& rules,
+                           std::optional<ShortText<2>> month);
+
+// The window so far followed by the part right after it: the part's header
+// (if any) becomes the last one, and its ending the window's. The counts are
+// joined apart, with addCounts.
+void joinWindowPart(WindowPart& window, const WindowPart& next);
+
+// Adds the inbound and outbound counts of from to those of into, entry by
+// entry (the tables hold the same bases).
+void addCounts(BaseTable& into, const BaseTable& from);
+
+}  // namespace qv

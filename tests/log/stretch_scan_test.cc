@@ -1,0 +1,261 @@
+#include "log/stretch_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "log/mail_log_format.h"
+#include "support/lane_scan.h"
+
+namespace qv {
+namespace {
+
+// A log held in memory, read at any offset by any thread; it counts the
+// bytes handed out and can fail every read that reaches failFrom.
+class LogAt final : public PositionedSource {
+ public:
+  explicit LogAt(std::string text, std::uint64_t failFrom = std::numeric_limits<std::uint64_t>::max())
+      : text_(std::move(text)), failFrom_(failFrom) {}
+
+  long readAt(std::uint64_t offset, char* buffer, std::size_t size) const override {
+    if (offset >= text_.size()) return 0;
+    const std::size_t n = std::min<std::size_t>(size, text_.size() - offset);
+    if (offset + n > failFrom_) return -1;
+    std::memcpy(buffer, text_.data() + offset, n);
+    handedOut_ += n;
+    return static_cast<long>(n);
+  }
+
+  const std::string& text() const { return text_; }
+  std::uint64_t handedOut() const { return handedOut_; }
+
+ private:
+  std::string text_;
+  std::uint64_t failFrom_;
+  mutable std::atomic<std::uint64_t> handedOut_{0};
+};
+
+BaseTable table() {
+  BaseTable bases;
+  for (std::string_view name : {"ABC", "LINUX52", "ABC", "NET"}) {
+    BaseEntry entry;
+    entry.fileName = name;
+    bases.entries.push_back(entry);
+  }
+  return bases;
+}
+
+struct Outcome {
+  WindowPart part;
+  std::vector<std::int64_t> counts;  // inbound and outbound of each entry
+
+  std::string describe() const {
+    std::string text = "header " + std::to_string(part.sawHeader) + " " + part.day.str() + "/" + part.month.str() +
+                       "/" + part.year.str() + ", ends window " + std::to_string(part.endsWindow) + ", text " +
+                       std::to_string(part.endsText) + ", failed " + std::to_string(part.failed) + ", counts";
+    for (std::int64_t count : counts) text += " " + std::to_string(count);
+    return text;
+  }
+};
+
+Outcome outcomeOf(const WindowPart& part, const BaseTable& bases) {
+  Outcome outcome{part, {}};
+  for (const BaseEntry& entry : bases.entries) {
+    outcome.counts.push_back(entry.inbound);
+    outcome.counts.push_back(entry.outbound);
+  }
+  return outcome;
+}
+
+const ShortText<2> kNoMonth{"  "};  // the month before the window's first header
+
+// The window from start read front to back by one reader, the way it
+// always was.
+Outcome frontToBack(const LogAt& log, std::uint64_t start, const MailDate& to, LaneKind lane,
+                    std::size_t buffer = TextReader::kDefaultBuffer) {
+  BaseTable bases = table();
+  const BaseIndex index = buildBaseIndex(bases);
+  const WindowRules rules{index, lane, to};
+  test::TextSource source(std::string_view(log.text()).substr(start));
+  TextReader reader(source, buffer);
+  const WindowPart part = scanWindowLines(reader, std::numeric_limits<std::uint64_t>::max(), bases, rules, kNoMonth);
+  return outcomeOf(part, bases);
+}
+
+// The same in stretches; the calling thread's reader has a buffer of
+// readerBuffer bytes, which serves again when it is large enough.
+Outcome inStretches(const LogAt& log, std::uint64_t start, const MailDate& to, LaneKind lane, const StretchPlan& plan,
+                    std::size_t readerBuffer = TextReader::kDefaultBuffer) {
+  BaseTable bases = table();
+  const BaseIndex index = buildBaseIndex(bases);
+  const WindowRules rules{index, lane, to};
+  test::TextSource before("what the reader held before");
+  TextReader reader(before, readerBuffer);
+  std::string_view line;
+  reader.nextLine(line);
+  const WindowPart part = scanWindowInStretches(log, start, plan, bases, rules, kNoMonth, reader);
+  return outcomeOf(part, bases);
+}
+
+std::string header(int day, std::string_view month, int year) {
+  char text[80];
+  std::snprintf(text, sizeof text, "----------  Mon %02d %.3s %02d 08:23:16  Mail run started", day,
+                std::string(month).c_str(), year);
+  return text;
+}
+
+// Logs of every kind of line and line end, and of the things that tie a
+// line to the ones before it: a CR whose LF comes next, a header that names
+// no month (it keeps the month before it), lines longer than a stretch, a
+// Ctrl-Z; read in stretches of a byte to a few hundred, by one to four
+// threads, with and without a TO date that ends the window somewhere.
+TEST(StretchScan, GivesWhatOneReaderFrontToBackGives) {
+  static constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Dec", "Xyz", "jan", ""};
+  static constexpr std::string_view kNames[] = {"ABC", "LINUX52", "NET", "NOBASE", "abc", ""};
+  static constexpr std::string_view kEnds[] = {"\r\n", "\r\n", "\r\n", "\n", "\r", "\n\r", "\r\r\n"};
+  std::uint64_t seed = 2000;
+  auto next = [&seed](unsigned below) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<unsigned>(seed >> 33) % below;
+  };
+  auto pick = [&next](const auto& list) { return list[next(static_cast<unsigned>(std::size(list)))]; };
+
+  int windowsEnded = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    const std::string_view usualEnd = next(3) == 0 ? "\n" : "\r\n";
+    for (int n = 0, lines = 5 + static_cast<int>(next(120)); n < lines; ++n) {
+      std::string line;
+      const unsigned kind = next(100);
+      if (kind < 35) {
+        line = "  Inbound  (" + std::string(pick(kNames)) + ") - " + std::to_string(next(70000)) + " of 9 messages";
+      } else if (kind < 65) {
+        line = "  Outbound (" + std::string(pick(kNames)) + "): " + std::to_string(next(100)) + " of 9 messages";
+      } else if (kind < 80) {
+        line = header(1 + static_cast<int>(next(31)), pick(kMonths), 94 + static_cast<int>(next(8)) % 100);
+      } else if (kind < 85) {
+        line = std::string(200 + next(400), 'x') + "  Inbound  (ABC) - 1 of 1";
+      } else {
+        line = std::string(next(40), ' ') + "Mail run ended";
+      }
+      text += line;
+      text += next(8) == 0 ? pick(kEnds) : usualEnd;
+    }
+    if (next(10) == 0) text.insert(next(static_cast<unsigned>(text.size()) + 1), "\x1a");
+    const LogAt log(text);
+    // Where a window opens: at the log's start, or at a line start within.
+    std::uint64_t start = 0;
+    if (next(2) == 0) {
+      const std::size_t lf = text.find('\n', next(static_cast<unsigned>(text.size())));
+      if (lf != std::string::npos) start = lf + 1;
+    }
+    const MailDate to = next(2) == 0
+                            ? MailDate{}
+                            : MailDate{static_cast<std::uint8_t>(1 + next(12)), static_cast<std::uint8_t>(1 + next(28)),
+                                       static_cast<std::uint8_t>(94 + next(6))};
+    static constexpr std::size_t kBytes[] = {1, 2, 3, 16, 63, 64, 255, 256, 1000};
+    const StretchPlan plan{1 + next(4), pick(kBytes), next(4)};
+    const LaneKind lane = test::runnableLanes().back();
+    const Outcome expected = frontToBack(log, start, to, lane);
+    const std::size_t readerBuffer = next(2) == 0 ? 1 : TextReader::kDefaultBuffer;
+    const Outcome got = inStretches(log, start, to, lane, plan, readerBuffer);
+    ASSERT_EQ(got.describe(), expected.describe())
+        << "round " << round << ", " << plan.threads << " threads, stretches of " << plan.bytes << ", " << plan.alone
+        << " alone, reader's buffer " << readerBuffer;
+    windowsEnded += expected.part.endsWindow;
+  }
+  // A fair share of the windows ended at a TO date, so that way was tried.
+  EXPECT_GT(windowsEnded, 40);
+}
+
+// Every stretch length up to a few lines, so that a stretch's border falls
+// at every place of every kind of line and line end, the window's first
+// line included.
+TEST(StretchScan, BordersAtEveryPlace) {
+  const std::string lines[] = {
+      "  Inbound  (ABC) - 1 of 1\r\n",
+      "  Outbound (NET): 2 of 2\n",
+      "\r\n",
+      header(2, "Jan", 95) + "\r",
+      "  Inbound  (ABC) - 4 of 4\n\r",
+      header(3, "Xyz", 95) + "\r\r\n",
+      "  Inbound  (NET) - 8 of 8\r\n",
+      "\n",
+      "  Outbound (ABC): 16 of 16\r",
+      "  Inbound  (ABC) - 32 of 32",
+  };
+  std::string text;
+  for (const std::string& line : lines) text += line;
+  for (const std::string& log : {text, text.substr(0, 60) + "\x1a" + text.substr(60)}) {
+    for (const MailDate& to : {MailDate{}, MailDate{1, 2, 95}}) {
+      const LogAt at(log);
+      const Outcome expected = frontToBack(at, 0, to, LaneKind::None);
+      for (std::size_t bytes = 1; bytes <= log.size() + 1; ++bytes) {
+        for (unsigned threads : {1U, 2U}) {
+          EXPECT_EQ(inStretches(at, 0, to, test::runnableLanes().back(), {threads, bytes, threads - 1}).describe(),
+                    expected.describe())
+              << "stretches of " << bytes << ", " << threads << " threads, TO " << int{to.day};
+        }
+      }
+    }
+  }
+}
+
+// A day of traffic under its header, about 64 KiB.
+std::string day(int date) {
+  std::string text = header(date, "Dec", 94) + "\r\n";
+  while (text.size() < 64 * 1024) text += "  Inbound  (ABC) - 1 of 1 messages imported\r\n";
+  return text;
+}
+
+// A window that a TO date ends early leaves the rest of a long log unread:
+// a stretch is read only while few enough wait to be joined.
+TEST(StretchScan, ReadsLittlePastTheWindowsEnd) {
+  std::string text;
+  for (int date = 1; date <= 28; ++date) text += day(date);  // 1.75 MiB
+  const LogAt log(text);
+  const MailDate to{12, 2, 94};  // the header of the 3rd ends the window at 128 KiB
+  const StretchPlan plan{2, 16 * 1024};
+  const Outcome got = inStretches(log, 0, to, test::runnableLanes().back(), plan);
+  EXPECT_EQ(got.describe(), frontToBack(log, 0, to, LaneKind::None).describe());
+  EXPECT_TRUE(got.part.endsWindow);
+  // The window's 128 KiB and the stretches the two threads may have taken
+  // beyond it (four slots wait to be joined), with the tails of their lines.
+  EXPECT_LT(log.handedOut(), 128 * 1024 + 6 * (16 * 1024 + 1024));
+}
+
+// A read that fails inside the window fails the window; one past its end,
+// which a reader front to back would never have made, changes nothing.
+TEST(StretchScan, ReadFailuresCountOnlyInsideTheWindow) {
+  std::string text;
+  for (int date = 1; date <= 8; ++date) text += day(date);
+  const MailDate to{12, 4, 94};  // the header of the 5th, at 256 KiB, ends the window
+  const std::uint64_t windowEnd = text.find(header(5, "Dec", 94));
+  struct Case {
+    const char* what;
+    std::uint64_t failFrom;
+    bool failed;
+  } cases[] = {
+      {"in the first stretch", 100, true},
+      {"just before the ending header", windowEnd - 10, true},
+      {"well past the window's end", windowEnd + 200 * 1024, false},
+  };
+  for (const Case& c : cases) {
+    for (unsigned threads : {1U, 2U, 4U}) {
+      const LogAt log(text, c.failFrom);
+      const Outcome got = inStretches(log, 0, to, test::runnableLanes().back(), {threads, 8 * 1024});
+      EXPECT_EQ(got.part.failed, c.failed) << c.what << ", " << threads << " threads";
+      if (!c.failed) {
+        EXPECT_EQ(got.describe(), frontToBack(LogAt(text), 0, to, LaneKind::None).describe()) << c.what;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qv
