@@ -124,11 +124,14 @@ void scanMailLog(RunContext& ctx, const StretchPlan& plan) {
     const BaseIndex index = buildBaseIndex(ctx.bases);
     const WindowRules rules{index, bestLaneKind(), to};
     WindowPart window;
-    // A plain file is read in stretches side by side, one thread a
-    // processor; a pipe or a device, or on a machine with one processor,
-    // front to back by this reader.
-    if (plan.threads > 1 && file.isPlainFile()) {
-      window = scanWindowInStretches(file, lines.offset(), plan, ctx.bases, rules, period.endMonth, lines.reader());
+    // A long plain file is read in stretches side by side, one thread a
+    // processor; a short one, a pipe or a device, or on a machine with one
+    // processor, front to back by this reader.
+    const std::uint64_t start = lines.offset();
+    const std::int64_t size = file.isPlainFile() ? file.size() : -1;
+    if (size > 0 && static_cast<std::uint64_t>(size) > start &&
+        worthStretches(plan, static_cast<std::uint64_t>(size) - start)) {
+      window = scanWindowInStretches(file, start, plan, ctx.bases, rules, period.endMonth, lines.reader());
     } else {
       window =
           scanWindowLines(lines.reader(), std::numeric_limits<std::uint64_t>::max(), ctx.bases, rules, period.endMonth);

@@ -17,6 +17,9 @@ namespace qv {
 namespace {
 
 constexpr unsigned kMostThreads = 4;
+// Starting a thread and filling its buffer's pages costs about what reading
+// a few MiB costs: a window of fewer stretches is read by one thread.
+constexpr std::uint64_t kFewestStretches = 16;
 
 // One stretch's bytes for a reader, from its first byte or the byte before
 // it (which tells whether a line starts at the first). The first read takes
@@ -261,8 +264,12 @@ StretchPlan defaultStretchPlan() {
   StretchPlan plan;
   plan.threads = std::clamp(std::thread::hardware_concurrency(), 1U, kMostThreads);
   plan.bytes = TextReader::kDefaultBuffer - bufferFor(0);
-  plan.alone = 16;
+  plan.alone = 4;
   return plan;
+}
+
+bool worthStretches(const StretchPlan& plan, std::uint64_t windowBytes) {
+  return plan.threads > 1 && windowBytes / std::max<std::size_t>(plan.bytes, 1) >= kFewestStretches;
 }
 
 WindowPart scanWindowInStretches(const PositionedSource& log, std::uint64_t start, const StretchPlan& plan,

@@ -32,8 +32,13 @@ struct StretchPlan {
 };
 
 // One thread for each processor, up to four, stretches that fill the
-// reader's buffer in one read (255 KiB), the first 4 MiB read alone.
+// reader's buffer in one read (255 KiB), the first MiB read alone.
 StretchPlan defaultStretchPlan();
+
+// True when a window of up to that many bytes is worth reading in
+// stretches: there are threads to share them, and enough of them (16) to
+// pay for starting the threads.
+bool worthStretches(const StretchPlan& plan, std::uint64_t windowBytes);
 
 // Scans the window from offset start of log (where a line starts) to its end
 // in stretches, tallying into bases, and gives the whole window as one part,
