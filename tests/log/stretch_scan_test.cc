@@ -11,96 +11,15 @@
 
 #include "log/mail_log_format.h"
 #include "support/lane_scan.h"
+#include "support/window_scan.h"
 
 namespace qv {
 namespace {
 
-// A log held in memory, read at any offset by any thread; it counts the
-// bytes handed out and can fail every read that reaches failFrom.
-class LogAt final : public PositionedSource {
- public:
-  explicit LogAt(std::string text, std::uint64_t failFrom = std::numeric_limits<std::uint64_t>::max())
-      : text_(std::move(text)), failFrom_(failFrom) {}
-
-  long readAt(std::uint64_t offset, char* buffer, std::size_t size) const override {
-    if (offset >= text_.size()) return 0;
-    const std::size_t n = std::min<std::size_t>(size, text_.size() - offset);
-    if (offset + n > failFrom_) return -1;
-    std::memcpy(buffer, text_.data() + offset, n);
-    handedOut_ += n;
-    return static_cast<long>(n);
-  }
-
-  const std::string& text() const { return text_; }
-  std::uint64_t handedOut() const { return handedOut_; }
-
- private:
-  std::string text_;
-  std::uint64_t failFrom_;
-  mutable std::atomic<std::uint64_t> handedOut_{0};
-};
-
-BaseTable table() {
-  BaseTable bases;
-  for (std::string_view name : {"ABC", "LINUX52", "ABC", "NET"}) {
-    BaseEntry entry;
-    entry.fileName = name;
-    bases.entries.push_back(entry);
-  }
-  return bases;
-}
-
-struct Outcome {
-  WindowPart part;
-  std::vector<std::int64_t> counts;  // inbound and outbound of each entry
-
-  std::string describe() const {
-    std::string text = "header " + std::to_string(part.sawHeader) + " " + part.day.str() + "/" + part.month.str() +
-                       "/" + part.year.str() + ", ends window " + std::to_string(part.endsWindow) + ", text " +
-                       std::to_string(part.endsText) + ", failed " + std::to_string(part.failed) + ", counts";
-    for (std::int64_t count : counts) text += " " + std::to_string(count);
-    return text;
-  }
-};
-
-Outcome outcomeOf(const WindowPart& part, const BaseTable& bases) {
-  Outcome outcome{part, {}};
-  for (const BaseEntry& entry : bases.entries) {
-    outcome.counts.push_back(entry.inbound);
-    outcome.counts.push_back(entry.outbound);
-  }
-  return outcome;
-}
-
-const ShortText<2> kNoMonth{"  "};  // the month before the window's first header
-
-// The window from start read front to back by one reader, the way it
-// always was.
-Outcome frontToBack(const LogAt& log, std::uint64_t start, const MailDate& to, LaneKind lane,
-                    std::size_t buffer = TextReader::kDefaultBuffer) {
-  BaseTable bases = table();
-  const BaseIndex index = buildBaseIndex(bases);
-  const WindowRules rules{index, lane, to};
-  test::TextSource source(std::string_view(log.text()).substr(start));
-  TextReader reader(source, buffer);
-  const WindowPart part = scanWindowLines(reader, std::numeric_limits<std::uint64_t>::max(), bases, rules, kNoMonth);
-  return outcomeOf(part, bases);
-}
-
-// The same in stretches; the calling thread's reader has a buffer of
-// readerBuffer bytes, which serves again when it is large enough.
-Outcome inStretches(const LogAt& log, std::uint64_t start, const MailDate& to, LaneKind lane, const StretchPlan& plan,
-                    std::size_t readerBuffer = TextReader::kDefaultBuffer) {
-  BaseTable bases = table();
-  const BaseIndex index = buildBaseIndex(bases);
-  const WindowRules rules{index, lane, to};
-  test::TextSource before("what the reader held before");
-  TextReader reader(before, readerBuffer);
-  std::string_view line;
-  reader.nextLine(line);
-  const WindowPart part = scanWindowInStretches(log, start, plan, bases, rules, kNoMonth, reader);
-  return outcomeOf(part, bases);
-}
+using test::frontToBack;
+using test::inStretches;
+using test::LogAt;
+using test::Outcome;
 
 std::string header(int day, std::string_view month, int year) {
   char text[80];

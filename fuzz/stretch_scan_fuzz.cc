@@ -1,0 +1,23 @@
+// A mail log's date window scanned by one reader front to back and in
+// stretches side by side: the counts, the last header, and how the window
+// ended must come out the same, whatever the bytes. The first bytes pick
+// the stretch length, the threads, the stretches read alone and a TO date.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz/fuzz_check.h"
+#include "tests/support/window_scan.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 4) return 0;
+  const qv::StretchPlan plan{1U + data[1] % 4U, 1U + data[0] % 200U, data[1] / 4U % 4U};
+  const qv::MailDate to = data[2] % 2 == 0 ? qv::MailDate{}
+                                           : qv::MailDate{static_cast<std::uint8_t>(1 + data[2] / 2 % 12),
+                                                          static_cast<std::uint8_t>(1 + data[3] % 28), 95};
+  const qv::test::LogAt log(std::string(reinterpret_cast<const char*>(data) + 4, size - 4));
+  const qv::LaneKind lane = qv::test::runnableLanes().back();
+  const qv::test::Outcome whole = qv::test::frontToBack(log, 0, to, lane);
+  FUZZ_CHECK(qv::test::inStretches(log, 0, to, lane, plan).describe() == whole.describe());
+  return 0;
+}
