@@ -128,7 +128,7 @@ TEST(StretchScan, BordersAtEveryPlace) {
 // A day of traffic under its header, about 64 KiB.
 std::string day(int date) {
   std::string text = header(date, "Dec", 94) + "\r\n";
-  while (text.size() < 64 * 1024) text += "  Inbound  (ABC) - 1 of 1 messages imported\r\n";
+  while (text.size() < std::size_t{64} * 1024) text += "  Inbound  (ABC) - 1 of 1 messages imported\r\n";
   return text;
 }
 
@@ -139,7 +139,7 @@ TEST(StretchScan, ReadsLittlePastTheWindowsEnd) {
   for (int date = 1; date <= 28; ++date) text += day(date);  // 1.75 MiB
   const LogAt log(text);
   const MailDate to{12, 2, 94};  // the header of the 3rd ends the window at 128 KiB
-  const StretchPlan plan{2, 16 * 1024};
+  const StretchPlan plan{2, std::size_t{16} * 1024};
   const Outcome got = inStretches(log, 0, to, test::runnableLanes().back(), plan);
   EXPECT_EQ(got.describe(), frontToBack(log, 0, to, LaneKind::None).describe());
   EXPECT_TRUE(got.part.endsWindow);
@@ -162,12 +162,12 @@ TEST(StretchScan, ReadFailuresCountOnlyInsideTheWindow) {
   } cases[] = {
       {"in the first stretch", 100, true},
       {"just before the ending header", windowEnd - 10, true},
-      {"well past the window's end", windowEnd + 200 * 1024, false},
+      {"well past the window's end", windowEnd + std::uint64_t{200} * 1024, false},
   };
   for (const Case& c : cases) {
     for (unsigned threads : {1U, 2U, 4U}) {
       const LogAt log(text, c.failFrom);
-      const Outcome got = inStretches(log, 0, to, test::runnableLanes().back(), {threads, 8 * 1024});
+      const Outcome got = inStretches(log, 0, to, test::runnableLanes().back(), {threads, std::size_t{8} * 1024});
       EXPECT_EQ(got.part.failed, c.failed) << c.what << ", " << threads << " threads";
       if (!c.failed) {
         EXPECT_EQ(got.describe(), frontToBack(LogAt(text), 0, to, LaneKind::None).describe()) << c.what;
