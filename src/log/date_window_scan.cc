@@ -18,10 +18,6 @@
 namespace qv {
 namespace {
 
-DateNumbers headerNumbers(const ShortText<2>& day, const ShortText<2>& month, const ShortText<2>& year) {
-  return {numericValue(month), numericValue(day), numericValue(year)};
-}
-
 // A date switch's number as a header would show it: two digits, a leading
 // zero filled in.
 ShortText<2> periodText(unsigned number) {
@@ -105,7 +101,7 @@ void scanMailLog(RunContext& ctx, const StretchPlan& plan) {
     ctx.scanState = ScanState::InWindow;
     // A start header already past the TO date opens an empty window: what
     // follows it lies outside the requested period.
-    if (headerEndsWindow(period.startDay, period.startMonth, period.startYear, to)) {
+    if (endsWindow(header, to)) {
       endAtToDate(period, to);
       ctx.scanState = ScanState::Finished;
     }

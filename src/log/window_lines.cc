@@ -9,9 +9,11 @@
 
 namespace qv {
 
-bool headerEndsWindow(const ShortText<2>& day, const ShortText<2>& month, const ShortText<2>& year,
-                      const MailDate& to) {
-  const DateNumbers header{numericValue(month), numericValue(day), numericValue(year)};
+DateNumbers headerNumbers(const ShortText<2>& day, const ShortText<2>& month, const ShortText<2>& year) {
+  return {numericValue(month), numericValue(day), numericValue(year)};
+}
+
+bool endsWindow(const DateNumbers& header, const MailDate& to) {
   return to.given() && dateAfter(header, numbersOf(to));
 }
 
@@ -54,7 +56,7 @@ WindowPart scanWindowLines(TextReader& reader, std::uint64_t limit, BaseTable& b
         monthKnown = true;
         readHeaderDate(line, part.day, part.month, part.year);
         part.sawHeader = true;
-        if (headerEndsWindow(part.day, part.month, part.year, rules.to)) {
+        if (endsWindow(headerNumbers(part.day, part.month, part.year), rules.to)) {
           part.endsWindow = true;
           return part;
         }

@@ -39,9 +39,12 @@ struct WindowPart {
   bool endsScan() const { return endsWindow || endsText || failed; }
 };
 
-// True when a header dated day/month/year (as readHeaderDate took them) lies
-// past the TO date, which ends the window; never when no TO date is given.
-bool headerEndsWindow(const ShortText<2>& day, const ShortText<2>& month, const ShortText<2>& year, const MailDate& to);
+// A header's date as readHeaderDate took it, as numbers.
+DateNumbers headerNumbers(const ShortText<2>& day, const ShortText<2>& month, const ShortText<2>& year);
+
+// True when a header of that date lies past the TO date, which ends the
+// window; never when no TO date is given.
+bool endsWindow(const DateNumbers& header, const MailDate& to);
 
 // Reads reader's lines up to the first one that starts limit bytes or more
 // into reader's source, or until the window or the text ends or a read

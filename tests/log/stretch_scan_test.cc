@@ -37,51 +37,49 @@ TEST(StretchScan, GivesWhatOneReaderFrontToBackGives) {
   static constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Dec", "Xyz", "jan", ""};
   static constexpr std::string_view kNames[] = {"ABC", "LINUX52", "NET", "NOBASE", "abc", ""};
   static constexpr std::string_view kEnds[] = {"\r\n", "\r\n", "\r\n", "\n", "\r", "\n\r", "\r\r\n"};
-  std::uint64_t seed = 2000;
-  auto next = [&seed](unsigned below) {
-    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<unsigned>(seed >> 33) % below;
-  };
-  auto pick = [&next](const auto& list) { return list[next(static_cast<unsigned>(std::size(list)))]; };
+  test::Draw draw(2000);
 
   int windowsEnded = 0;
   for (int round = 0; round < 400; ++round) {
     std::string text;
-    const std::string_view usualEnd = next(3) == 0 ? "\n" : "\r\n";
-    for (int n = 0, lines = 5 + static_cast<int>(next(120)); n < lines; ++n) {
+    const std::string_view usualEnd = draw.next(3) == 0 ? "\n" : "\r\n";
+    for (int n = 0, lines = 5 + static_cast<int>(draw.next(120)); n < lines; ++n) {
       std::string line;
-      const unsigned kind = next(100);
+      const unsigned kind = draw.next(100);
       if (kind < 35) {
-        line = "  Inbound  (" + std::string(pick(kNames)) + ") - " + std::to_string(next(70000)) + " of 9 messages";
+        line = "  Inbound  (" + std::string(draw.pick(kNames)) + ") - " + std::to_string(draw.next(70000)) +
+               " of 9 messages";
       } else if (kind < 65) {
-        line = "  Outbound (" + std::string(pick(kNames)) + "): " + std::to_string(next(100)) + " of 9 messages";
+        line =
+            "  Outbound (" + std::string(draw.pick(kNames)) + "): " + std::to_string(draw.next(100)) + " of 9 messages";
       } else if (kind < 80) {
-        line = header(1 + static_cast<int>(next(31)), pick(kMonths), 94 + static_cast<int>(next(8)) % 100);
+        line =
+            header(1 + static_cast<int>(draw.next(31)), draw.pick(kMonths), 94 + static_cast<int>(draw.next(8)) % 100);
       } else if (kind < 85) {
-        line = std::string(200 + next(400), 'x') + "  Inbound  (ABC) - 1 of 1";
+        line = std::string(200 + draw.next(400), 'x') + "  Inbound  (ABC) - 1 of 1";
       } else {
-        line = std::string(next(40), ' ') + "Mail run ended";
+        line = std::string(draw.next(40), ' ') + "Mail run ended";
       }
       text += line;
-      text += next(8) == 0 ? pick(kEnds) : usualEnd;
+      text += draw.next(8) == 0 ? draw.pick(kEnds) : usualEnd;
     }
-    if (next(10) == 0) text.insert(next(static_cast<unsigned>(text.size()) + 1), "\x1a");
+    if (draw.next(10) == 0) text.insert(draw.next(static_cast<unsigned>(text.size()) + 1), "\x1a");
     const LogAt log(text);
     // Where a window opens: at the log's start, or at a line start within.
     std::uint64_t start = 0;
-    if (next(2) == 0) {
-      const std::size_t lf = text.find('\n', next(static_cast<unsigned>(text.size())));
+    if (draw.next(2) == 0) {
+      const std::size_t lf = text.find('\n', draw.next(static_cast<unsigned>(text.size())));
       if (lf != std::string::npos) start = lf + 1;
     }
-    const MailDate to = next(2) == 0
-                            ? MailDate{}
-                            : MailDate{static_cast<std::uint8_t>(1 + next(12)), static_cast<std::uint8_t>(1 + next(28)),
-                                       static_cast<std::uint8_t>(94 + next(6))};
+    const MailDate to = draw.next(2) == 0 ? MailDate{}
+                                          : MailDate{static_cast<std::uint8_t>(1 + draw.next(12)),
+                                                     static_cast<std::uint8_t>(1 + draw.next(28)),
+                                                     static_cast<std::uint8_t>(94 + draw.next(6))};
     static constexpr std::size_t kBytes[] = {1, 2, 3, 16, 63, 64, 255, 256, 1000};
-    const StretchPlan plan{1 + next(4), pick(kBytes), next(4)};
+    const StretchPlan plan{1 + draw.next(4), draw.pick(kBytes), draw.next(4)};
     const LaneKind lane = test::runnableLanes().back();
     const Outcome expected = frontToBack(log, start, to, lane);
-    const std::size_t readerBuffer = next(2) == 0 ? 1 : TextReader::kDefaultBuffer;
+    const std::size_t readerBuffer = draw.next(2) == 0 ? 1 : TextReader::kDefaultBuffer;
     const Outcome got = inStretches(log, start, to, lane, plan, readerBuffer);
     ASSERT_EQ(got.describe(), expected.describe())
         << "round " << round << ", " << plan.threads << " threads, stretches of " << plan.bytes << ", " << plan.alone

@@ -151,47 +151,44 @@ TEST(TrafficLane, AgreesWithTheCarefulPathOnRandomLogs) {
                                                  std::string_view("\0", 1)};
   static constexpr std::string_view kEnds[] = {"\r\n", "\r\n", "\r\n", "\n", "\r", "\n\r", ""};
   // clang-format on
-  std::uint64_t seed = 1999;
-  auto next = [&seed](unsigned below) {
-    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<unsigned>(seed >> 33) % below;
+  test::Draw draw(1999);
+  auto name = [&] {
+    return draw.next(3) == 0 ? "F" + std::to_string(draw.next(1000)) : std::string(draw.pick(kNames));
   };
-  auto pick = [&next](const auto& list) { return list[next(static_cast<unsigned>(std::size(list)))]; };
-  auto name = [&] { return next(3) == 0 ? "F" + std::to_string(next(1000)) : std::string(pick(kNames)); };
 
   std::size_t allBytes = 0;
   std::size_t laneBytes = 0;
   for (int round = 0; round < 300; ++round) {
     std::string log;
-    const std::string_view usualEnd = next(4) == 0 ? "\n" : "\r\n";
-    for (int n = 0, lines = 20 + static_cast<int>(next(200)); n < lines; ++n) {
+    const std::string_view usualEnd = draw.next(4) == 0 ? "\n" : "\r\n";
+    for (int n = 0, lines = 20 + static_cast<int>(draw.next(200)); n < lines; ++n) {
       std::string line;
-      const unsigned kind = next(100);
+      const unsigned kind = draw.next(100);
       if (kind < 35) {
-        line = "  Inbound  (" + name() + ") - " + std::string(pick(kCounts)) + " of 9 messages";
+        line = "  Inbound  (" + name() + ") - " + std::string(draw.pick(kCounts)) + " of 9 messages";
       } else if (kind < 65) {
-        line = "  Outbound (" + name() + "): " + std::string(pick(kCounts)) + " of 9 messages";
+        line = "  Outbound (" + name() + "): " + std::string(draw.pick(kCounts)) + " of 9 messages";
       } else if (kind < 70) {
-        line = "  Purge    (" + std::string(pick(kNames)) + ") - 3 of 9 messages removed";
+        line = "  Purge    (" + std::string(draw.pick(kNames)) + ") - 3 of 9 messages removed";
       } else if (kind < 75) {
         line = std::string(kHeader);
       } else if (kind < 80) {
-        line = std::string(55 + next(20), 'x');
+        line = std::string(55 + draw.next(20), 'x');
       } else {
-        while (line.size() < next(90)) line += pick(kPieces);
+        while (line.size() < draw.next(90)) line += draw.pick(kPieces);
       }
       // Now and then a piece anywhere in the line.
-      if (next(8) == 0) line.insert(next(static_cast<unsigned>(line.size()) + 1), pick(kPieces));
+      if (draw.next(8) == 0) line.insert(draw.next(static_cast<unsigned>(line.size()) + 1), draw.pick(kPieces));
       log += line;
-      log += next(10) == 0 ? pick(kEnds) : usualEnd;
+      log += draw.next(10) == 0 ? draw.pick(kEnds) : usualEnd;
     }
     // Now and then a Ctrl-Z, which ends the text wherever it stands.
     for (int z = 0; z < 2; ++z) {
-      if (next(20) == 0) log.insert(next(static_cast<unsigned>(log.size()) + 1), "\x1a");
+      if (draw.next(20) == 0) log.insert(draw.next(static_cast<unsigned>(log.size()) + 1), "\x1a");
     }
     static constexpr std::size_t kBuffers[] = {1, 33, 64, 65, 200, 4096, TextReader::kDefaultBuffer};
-    const std::size_t buffer = pick(kBuffers);
-    const std::size_t chunk = next(3) == 0 ? 1 + next(300) : std::size_t{1} << 20;
+    const std::size_t buffer = draw.pick(kBuffers);
+    const std::size_t chunk = draw.next(3) == 0 ? 1 + draw.next(300) : std::size_t{1} << 20;
     const BaseTable table = round % 2 == 0 ? laneTable() : fullTable();
     const LogTally careful = tallyLog(log, table, std::nullopt, buffer, chunk);
     for (LaneKind kind : runnableLanes()) {
