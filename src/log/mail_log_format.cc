@@ -84,7 +84,8 @@ template <char C>
 // The first place where text (first byte First) stands. Its length is known
 // when compiling, so the comparison stays inline.
 template <char First, std::size_t K>
-[[gnu::always_inline]] inline std::size_t findMarker(std::string_view line, const char (&text)[K], std::size_t from = 0) {
+[[gnu::always_inline]] inline std::size_t findMarker(std::string_view line, const char (&text)[K],
+                                                     std::size_t from = 0) {
   constexpr std::size_t length = K - 1;
   return findWhere<First>(line, from, [&](std::size_t pos) {
     return line.size() - pos >= length && std::memcmp(line.data() + pos, text, length) == 0;
