@@ -8,10 +8,14 @@
 #include "bbs/skip_file.h"
 #include "core/messages.h"
 #include "log/date_window_scan.h"
+#include "platform/clock.h"
 #include "platform/posix_file_system.h"
 #include "report/log_purge.h"
 #include "report/report_file.h"
 #include "report/report_layout.h"
+#include "report/traffic_data.h"
+#include "report/traffic_files.h"
+#include "report/traffic_gather.h"
 #include "settings/settings_stage.h"
 
 namespace qv {
@@ -35,8 +39,9 @@ void runStages(Console& console, const platform::FileSystem& fs, std::span<const
   reportLeftOutBases(console, bases);
   requireSelectedBases(console, bases);
 
-  const ScanResult scan =
-      scanMailLog(console, fs, files.logPath, {.from = settings.fromDate, .to = settings.toDate}, bases);
+  const DateWindow dates{.from = settings.fromDate, .to = settings.toDate};
+  const ScanResult scan = scanMailLog(console, fs, files.logPath, dates, bases,
+                                      settings.extensions.wantsDays() ? ScanDetail::Daily : ScanDetail::Totals);
 
   const std::string report = formatReport(board.bbsName, scan.period, scan.counted,
                                           {.skipMain = settings.skipMainReport,
@@ -45,6 +50,13 @@ void runStages(Console& console, const platform::FileSystem& fs, std::span<const
   ReportFile reportFile = openReportFile(console, fs, settings.reportPath);
   writeReport(console, reportFile, report);
   closeReportFile(console, reportFile);
+
+  const ExtensionSettings& extensions = settings.extensions;
+  if (extensions.wantsDays()) {
+    const TrafficData traffic = gatherTraffic(board.bbsName, selection, dates, scan, platform::localTimeIso8601());
+    if (!extensions.jsonPath.empty()) writeHostFile(console, extensions.jsonPath, formatTrafficJson(traffic));
+    if (!extensions.csvPath.empty()) writeHostFile(console, extensions.csvPath, formatTrafficCsv(traffic));
+  }
 
   if (settings.purgeLog) purgeMailLog(console, fs, files.logPath);
   printRunSummary(console, scan.counted.entries.size());

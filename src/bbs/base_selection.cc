@@ -24,8 +24,14 @@ bool isTypeSelected(const BaseSelection& selection, std::uint8_t baseType) {
 
 void addBoard(BaseTable& table, const BaseSelection& selection, const BoardRecord& record, long boardNumber) {
   // The skip test comes first, so a skip entry can name a base of any type.
-  if (isSkipped(selection.skipList, boardNumber, record.fileName)) return;
-  if (!isTypeSelected(selection, record.baseType)) return;
+  if (isSkipped(selection.skipList, boardNumber, record.fileName)) {
+    table.unselected.push_back({record.fileName, boardNumber, true});
+    return;
+  }
+  if (!isTypeSelected(selection, record.baseType)) {
+    table.unselected.push_back({record.fileName, boardNumber, false});
+    return;
+  }
   if (table.entries.size() >= BaseTable::kMaxEntries) {
     ++table.leftOut;
     return;
@@ -33,6 +39,9 @@ void addBoard(BaseTable& table, const BaseSelection& selection, const BoardRecor
   BaseEntry entry;
   entry.fileName = record.fileName;
   entry.displayName = makeDisplayName(record.name, selection.stripColor);
+  entry.plainName = stripCaretCodes(stripAtCodes(record.name));
+  entry.boardNumber = boardNumber;
+  entry.baseType = record.baseType;
   table.entries.push_back(entry);
 }
 

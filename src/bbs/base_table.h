@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "text/short_text.h"
@@ -12,14 +13,25 @@ namespace qv {
 struct BaseEntry {
   ShortText<8> fileName;      // how the mail log names the base
   ShortText<80> displayName;  // the name shown, filled to 40 visible columns
-  std::int64_t inbound = 0;   // 64-bit: a never-purged log cannot wrap a count
+  std::string plainName;      // the name without codes or filling, for data files
+  long boardNumber = 0;       // the record's place in BOARDS.DAT, from 0
+  std::uint8_t baseType = 0;
+  std::int64_t inbound = 0;  // 64-bit: a never-purged log cannot wrap a count
   std::int64_t outbound = 0;
+};
+
+// A base of the board the selection left out, and why.
+struct UnselectedBase {
+  ShortText<8> fileName;
+  long boardNumber = 0;
+  bool skipped = false;  // named by the skip list; otherwise its type is not selected
 };
 
 struct BaseTable {
   static constexpr std::size_t kMaxEntries = 255;
-  std::vector<BaseEntry> entries;  // entry number k is entries[k - 1]
-  std::size_t leftOut = 0;         // selected bases that found no room
+  std::vector<BaseEntry> entries;          // entry number k is entries[k - 1]
+  std::size_t leftOut = 0;                 // selected bases that found no room
+  std::vector<UnselectedBase> unselected;  // in BOARDS.DAT order
 };
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace qv {
 
@@ -32,5 +33,9 @@ int fullYear(int year);
 bool dateAfter(const DateNumbers& a, const DateNumbers& b);
 
 inline DateNumbers numbersOf(const MailDate& d) { return {d.month, d.day, d.year}; }
+
+// The date as YYYY-MM-DD, its year made full; "" when it names no day of the
+// calendar (a month 0, a 31st of April, a 29th of February of a common year).
+std::string isoDate(const DateNumbers& date);
 
 }  // namespace qv

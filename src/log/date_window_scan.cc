@@ -8,6 +8,7 @@
 #include "core/exit_code.h"
 #include "core/messages.h"
 #include "log/base_index.h"
+#include "log/daily_scan.h"
 #include "log/mail_log_format.h"
 #include "log/stretch_scan.h"
 #include "log/traffic_lane.h"
@@ -78,10 +79,10 @@ class LogLines {
 }  // namespace
 
 ScanResult scanMailLog(Console& console, const platform::FileSystem& fs, std::string_view path, const DateWindow& dates,
-                       const BaseTable& bases, const StretchPlan& plan) {
+                       const BaseTable& bases, ScanDetail detail, const StretchPlan& plan) {
   const MailDate& from = dates.from;
   const MailDate& to = dates.to;
-  ScanResult result{bases, {}, WindowEnd::TextEnd};
+  ScanResult result{bases, {}, WindowEnd::TextEnd, {}};
   ReportPeriod& period = result.period;
 
   console.write(std::string("Processing ").append(path).append(" . . ."));
@@ -120,8 +121,10 @@ ScanResult scanMailLog(Console& console, const platform::FileSystem& fs, std::st
     // processor, front to back by this reader.
     const std::uint64_t start = lines.offset();
     const std::int64_t size = file.isPlainFile() ? file.size() : -1;
-    if (size > 0 && static_cast<std::uint64_t>(size) > start &&
-        worthStretches(plan, static_cast<std::uint64_t>(size) - start)) {
+    if (detail == ScanDetail::Daily) {
+      window = scanWindowDaily(lines.reader(), result.counted, index, to, period.start, result.daily);
+    } else if (size > 0 && static_cast<std::uint64_t>(size) > start &&
+               worthStretches(plan, static_cast<std::uint64_t>(size) - start)) {
       window = scanWindowInStretches(file, start, plan, result.counted, rules, period.end.month, lines.reader());
     } else {
       window = scanWindowLines(lines.reader(), std::numeric_limits<std::uint64_t>::max(), result.counted, rules,

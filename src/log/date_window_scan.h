@@ -9,6 +9,7 @@
 #include "bbs/base_table.h"
 #include "core/console.h"
 #include "core/mail_date.h"
+#include "log/daily_traffic.h"
 #include "log/report_period.h"
 #include "log/stretch_scan.h"
 #include "platform/file_system.h"
@@ -28,10 +29,17 @@ enum class WindowEnd {
   StartPastTo,   // the header that opened the window already lay past it
 };
 
+// What the scan keeps beyond the window's totals.
+enum class ScanDetail {
+  Totals,  // the counts and the period
+  Daily,   // also the counts of each day, and of names no base has
+};
+
 struct ScanResult {
   BaseTable counted;  // the bases, each with its inbound and outbound count
   ReportPeriod period;
   WindowEnd end = WindowEnd::TextEnd;
+  DailyTraffic daily;  // kept when the scan was asked to
 };
 
 // Opens, scans and closes the log at path, for the window dates. Ends the run with IoError
@@ -39,6 +47,7 @@ struct ScanResult {
 // header opens the window. plan says how a long window is shared among
 // threads.
 ScanResult scanMailLog(Console& console, const platform::FileSystem& fs, std::string_view path, const DateWindow& dates,
-                       const BaseTable& bases, const StretchPlan& plan = defaultStretchPlan());
+                       const BaseTable& bases, ScanDetail detail = ScanDetail::Totals,
+                       const StretchPlan& plan = defaultStretchPlan());
 
 }  // namespace qv

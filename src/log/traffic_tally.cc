@@ -27,12 +27,17 @@ std::optional<std::uint16_t> parseLineCount(std::string_view text) {
   return static_cast<std::uint16_t>(value);
 }
 
+std::optional<std::uint16_t> lineCount(const TrafficLine& traffic) {
+  if (traffic.direction == TrafficDirection::None) return std::nullopt;
+  return parseLineCount(traffic.count);
+}
+
 namespace {
 
 // Adds the line's count to the base at entry (from 1); entry 0 adds nothing.
 void addTraffic(BaseTable& bases, std::size_t entry, const TrafficLine& traffic) {
-  if (entry == 0 || traffic.direction == TrafficDirection::None) return;
-  std::optional<std::uint16_t> count = parseLineCount(traffic.count);
+  if (entry == 0) return;
+  std::optional<std::uint16_t> count = lineCount(traffic);
   if (!count) return;
   BaseEntry& base = bases.entries[entry - 1];
   if (traffic.direction == TrafficDirection::Inbound) {

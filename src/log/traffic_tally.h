@@ -21,6 +21,10 @@ std::size_t lookupBase(const BaseTable& bases, std::string_view name);
 // minus with a non-zero value, or 65536 and more) is no count either.
 std::optional<std::uint16_t> parseLineCount(std::string_view text);
 
+// The count a traffic line moves: none without a direction or a readable
+// count.
+std::optional<std::uint16_t> lineCount(const TrafficLine& traffic);
+
 // Adds the count of one log line (not a date header) to the inbound or the
 // outbound counter of the base it names; a line that names no base of the
 // table, has no direction or no readable count changes nothing.

@@ -44,11 +44,7 @@ std::string centred(std::string_view name) {
   return std::string(left, ' ') + std::string(name) + std::string(right, ' ');
 }
 
-std::string dateText(const HeaderDate& date) { return date.month.str() + "/" + date.day.str() + "/" + date.year.str(); }
-
-std::string periodLine(const ReportPeriod& period) {
-  return std::string(30, ' ') + dateText(period.start) + " to " + dateText(period.end);
-}
+std::string periodLine(const ReportPeriod& period) { return std::string(30, ' ') + periodText(period); }
 
 void mainReport(const BaseTable& counted, ReportText& out) {
   out.line(kTableHeader);
@@ -86,6 +82,10 @@ void noTrafficReport(const BaseTable& counted, ReportText& out, std::string_view
 }
 
 }  // namespace
+
+std::string dateText(const HeaderDate& date) { return date.month.str() + "/" + date.day.str() + "/" + date.year.str(); }
+
+std::string periodText(const ReportPeriod& period) { return dateText(period.start) + " to " + dateText(period.end); }
 
 std::string percentText(std::uint64_t k, std::uint64_t n) {
   if (n == 0) return "0.0";

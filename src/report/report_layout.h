@@ -30,6 +30,11 @@ std::string formatReport(std::string_view bbsName, const ReportPeriod& period, c
 // same moment never interleave their lines; a failed write ends the run.
 void writeReport(Console& console, ReportFile& report, std::string_view text);
 
+// A period's end as the report prints it, mm/dd/yy ("  /  /  " for a date no
+// header gave), and the whole period, "mm/dd/yy to mm/dd/yy".
+std::string dateText(const HeaderDate& date);
+std::string periodText(const ReportPeriod& period);
+
 // k of n as a percentage with one decimal, rounded half up, computed exactly
 // in integers: 1 of 16 is 6.3 and 1 of 80 is 1.3 on every machine.
 std::string percentText(std::uint64_t k, std::uint64_t n);

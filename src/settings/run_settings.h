@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/mail_date.h"
+#include "settings/extension_options.h"
 #include "text/short_text.h"
 
 namespace qv {
@@ -23,6 +24,7 @@ struct RunSettings {
   bool stripColor = false;
   MailDate fromDate;
   MailDate toDate;
+  ExtensionSettings extensions;  // the GNU-style options for the host
 };
 
 }  // namespace qv

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "core/exit_code.h"
 #include "settings/config_file.h"
+#include "settings/extension_options.h"
 #include "settings/help_text.h"
 #include "settings/settings_draft.h"
 #include "settings/switches.h"
@@ -21,14 +23,17 @@ bool isParameter(std::span<const std::string> params, std::string_view upperWord
 
 }  // namespace
 
-RunSettings readRunSettings(Console& console, const platform::FileSystem& fs, std::span<const std::string> params) {
+RunSettings readRunSettings(Console& console, const platform::FileSystem& fs, std::span<const std::string> allParams) {
   SettingsDraft ctx{console, fs, {}};
+  const std::vector<std::string> params = takeExtensionOptions(console, allParams, ctx.settings.extensions);
   // Every parameter after a blank; what lies beyond 255 characters is not seen.
   Text255 paramText;
   for (const std::string& parameter : params) paramText.append(" ").append(parameter);
 
-  if (findText("?", paramText) != 0 || isParameter(params, "--HELP") || isParameter(params, "-H")) {
+  const bool longHelp = isParameter(params, "--HELP");
+  if (findText("?", paramText) != 0 || longHelp || isParameter(params, "-H")) {
     printHelp(ctx.console);
+    if (longHelp) printExtensionHelp(ctx.console);
     endRun(ExitCode::HelpShown);
   }
   if (isParameter(params, "--VERSION")) endRun(ExitCode::Done);

@@ -15,6 +15,6 @@ namespace qv {
 // for "?" (or --help / -h), Done for --version (the banner already showed
 // the version), ConfigNotFound or IoError for the configuration file,
 // Aborted for a refused combination of switches.
-RunSettings readRunSettings(Console& console, const platform::FileSystem& fs, std::span<const std::string> params);
+RunSettings readRunSettings(Console& console, const platform::FileSystem& fs, std::span<const std::string> allParams);
 
 }  // namespace qv

@@ -61,7 +61,9 @@ struct ScanRun {
   explicit ScanRun(const std::string& log, MailDate from = {}, MailDate to = {}, bool write = true,
                    const StretchPlan& plan = kPlans[0]) {
     if (write) h.dir.write("TELEMAIL.LOG", log);
-    code = h.run([&] { result = scanMailLog(h.console, h.fs(), kLogPath, {from, to}, abcTable(), plan); });
+    code = h.run([&] {
+      result = scanMailLog(h.console, h.fs(), kLogPath, {from, to}, abcTable(), ScanDetail::Totals, plan);
+    });
   }
 
   const BaseEntry& abc() const { return result.counted.entries.at(0); }

@@ -1,0 +1,65 @@
+#include "log/daily_scan.h"
+
+#include <string>
+#include <string_view>
+
+#include "log/mail_log_format.h"
+#include "log/traffic_tally.h"
+
+namespace qv {
+namespace {
+
+void add(BaseCounts& counts, TrafficDirection direction, std::uint16_t count) {
+  (direction == TrafficDirection::Inbound ? counts.inbound : counts.outbound) += count;
+}
+
+}  // namespace
+
+WindowPart scanWindowDaily(TextReader& reader, BaseTable& bases, const BaseIndex& index, const MailDate& to,
+                           const HeaderDate& start, DailyTraffic& daily) {
+  WindowPart part;
+  // The period's texts start blank, as the report shows them; a section's
+  // date carries the month on from the start header, as the headers before
+  // the window did.
+  HeaderDate section = start;
+  std::vector<BaseCounts>* day = nullptr;
+  auto openDay = [&] {
+    std::vector<BaseCounts>& row = daily.days[isoDate(section.numbers())];
+    row.resize(bases.entries.size());
+    day = &row;
+  };
+  openDay();
+  TrafficLine traffic;
+  std::string_view line;
+  while (reader.nextLine(line)) {
+    switch (classifyLine(line, traffic)) {
+      case LineKind::DateHeader:
+        readHeaderDate(line, part.date);
+        part.sawHeader = true;
+        if (liesPastTo(part.date.numbers(), to)) {
+          part.endsWindow = true;
+          return part;
+        }
+        readHeaderDate(line, section);
+        openDay();
+        break;
+      case LineKind::Traffic: {
+        const std::optional<std::uint16_t> count = lineCount(traffic);
+        if (!count) break;
+        if (const std::size_t entry = lookupBase(index, traffic.name); entry != 0) {
+          tallyTraffic(bases, index, traffic);
+          add((*day)[entry - 1], traffic.direction, *count);
+        } else {
+          add(daily.otherNames[std::string(traffic.name)], traffic.direction, *count);
+        }
+        break;
+      }
+      case LineKind::Other:
+        break;
+    }
+  }
+  (reader.failed() ? part.failed : part.endsText) = true;
+  return part;
+}
+
+}  // namespace qv

@@ -1,0 +1,22 @@
+// The window read line by line the careful way, keeping each day's counts
+// and the traffic of names no base of the table has. It gives the counts,
+// the period's end and the outcome the window's scan gives.
+#pragma once
+
+#include "bbs/base_table.h"
+#include "core/mail_date.h"
+#include "log/base_index.h"
+#include "log/daily_traffic.h"
+#include "log/header_date.h"
+#include "log/window_lines.h"
+#include "text/text_reader.h"
+
+namespace qv {
+
+// reader stands right after the header that opened the window, whose date
+// is start. Tallies into bases through index (the table's) and into daily,
+// up to the header past to, the end of the text or a failed read.
+WindowPart scanWindowDaily(TextReader& reader, BaseTable& bases, const BaseIndex& index, const MailDate& to,
+                           const HeaderDate& start, DailyTraffic& daily);
+
+}  // namespace qv

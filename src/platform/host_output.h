@@ -1,0 +1,17 @@
+// Files the run writes for the host (data for scripts and web pages): each
+// is written whole under a temporary name beside its target and then renamed
+// into place, so a reader sees the old file or the new one, never half of it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qv::platform {
+
+// Replaces (or creates) the file at hostPath, a host path relative to the
+// working directory or absolute, with bytes. New files get the usual
+// permissions (0666 less the umask). False on any failure, with the target
+// as it was and no temporary file left behind.
+bool replaceHostFile(const std::string& hostPath, std::string_view bytes);
+
+}  // namespace qv::platform

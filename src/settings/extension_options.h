@@ -1,0 +1,34 @@
+// The options this program has beyond the board's own switches, written GNU
+// style: "--name=value" or "--flag". They are taken out of the parameters
+// before the switches are read, so a path inside one never sets a switch and
+// a "?" in one never shows the help. Their paths are host paths: they serve
+// the host's scripts and web servers, not the board.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/console.h"
+
+namespace qv {
+
+struct ExtensionSettings {
+  std::string jsonPath;  // --json=FILE: the run's traffic as one JSON document
+  std::string csvPath;   // --csv=FILE: a row per day and base with traffic
+
+  // True when the scan must keep the counts of each day.
+  bool wantsDays() const { return !jsonPath.empty() || !csvPath.empty(); }
+};
+
+// The parameters without the extension options, which go into settings.
+// --help and --version stay among the parameters. An option this program
+// does not know, or a value it cannot take, ends the run with Aborted after
+// "Unknown option: " or "Bad value for --name: " and the parameter.
+std::vector<std::string> takeExtensionOptions(Console& console, std::span<const std::string> params,
+                                              ExtensionSettings& settings);
+
+// One console line an entry, after the board's own help, for --help.
+void printExtensionHelp(Console& console);
+
+}  // namespace qv
