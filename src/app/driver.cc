@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/posix_file_system.h"
 #include "report/log_purge.h"
+#include "report/packet_post.h"
 #include "report/report_file.h"
 #include "report/report_layout.h"
 #include "report/traffic_data.h"
@@ -57,6 +58,8 @@ void runStages(Console& console, const platform::FileSystem& fs, std::span<const
     if (!extensions.jsonPath.empty()) writeHostFile(console, extensions.jsonPath, formatTrafficJson(traffic));
     if (!extensions.csvPath.empty()) writeHostFile(console, extensions.csvPath, formatTrafficCsv(traffic));
   }
+
+  if (extensions.post.wanted()) postReport(console, extensions.post, board.bbsName, report);
 
   if (settings.purgeLog) purgeMailLog(console, fs, files.logPath);
   printRunSummary(console, scan.counted.entries.size());

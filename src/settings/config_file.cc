@@ -5,6 +5,7 @@
 
 #include "core/exit_code.h"
 #include "core/messages.h"
+#include "settings/extension_options.h"
 #include "settings/path_settings.h"
 #include "text/config_line.h"
 #include "text/short_text.h"
@@ -52,6 +53,8 @@ void applyConfigLine(SettingsDraft& ctx, std::string_view line) {
   std::size_t equals = line.find('=');
   if (equals == std::string_view::npos) return;  // no key at all
   const std::string key = upperCase(trimBlanks(line.substr(0, equals)));
+  // The host's keys keep their values as written: names, subjects, paths.
+  if (applyExtensionKey(ctx.console, key, trimBlanks(line.substr(equals + 1)), s.extensions)) return;
   const std::string value = upperCase(trimBlanks(line.substr(equals + 1)));
 
   if (key == "STATUSDIR") {

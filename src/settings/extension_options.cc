@@ -4,24 +4,102 @@
 #include <string_view>
 
 #include "core/exit_code.h"
+#include "fidonet/packed_message.h"
+#include "fidonet/packet_header.h"
+#include "fidonet/report_post.h"
 #include "text/text_ops.h"
 
 namespace qv {
 namespace {
 
 constexpr std::string_view kPrefix = "--";
+constexpr std::string_view kBadValue = "Bad value for ";
 
-// An option that takes a host path.
-struct PathOption {
+// Printable text: no control characters, which would break the packet's
+// lines and fields.
+bool isPrintable(std::string_view text) {
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return false;
+  }
+  return true;
+}
+
+bool isText(std::string_view value, std::size_t max) {
+  return !value.empty() && value.size() <= max && isPrintable(value);
+}
+
+// Printable text without blanks.
+bool isWord(std::string_view value, std::size_t max) {
+  return isText(value, max) && value.find(' ') == std::string_view::npos;
+}
+
+bool takeText(std::string_view value, std::string& field, std::size_t max) {
+  if (!isText(value, max)) return false;
+  field = value;
+  return true;
+}
+
+// A host path: any text at all.
+bool takePath(std::string_view value, std::string& field) {
+  if (value.empty()) return false;
+  field = value;
+  return true;
+}
+
+bool takeWord(std::string_view value, std::string& field, std::size_t max) {
+  if (!isWord(value, max)) return false;
+  field = value;
+  return true;
+}
+
+bool takeAddress(std::string_view value, std::optional<fidonet::FtnAddress>& field) {
+  field = fidonet::parseFtnAddress(value);
+  return field.has_value();
+}
+
+constexpr std::size_t kMaxAreaTag = fidonet::kMaxLineColumns - std::string_view("AREA:").size();
+
+// One extension option: its name after "--", its configuration file key
+// (empty for none), its help line and what takes its value (false for a
+// value it cannot take).
+struct Option {
   std::string_view name;
-  std::string ExtensionSettings::*field;
+  std::string_view key;
   std::string_view help;
+  bool (*take)(std::string_view value, ExtensionSettings& settings);
 };
 
-constexpr std::array<PathOption, 2> kPathOptions = {{
-    {"json", &ExtensionSettings::jsonPath, "--json=FILE  Also write the run's traffic as JSON to FILE."},
-    {"csv", &ExtensionSettings::csvPath, "--csv=FILE   Also write a CSV row per day and base with traffic to FILE."},
+constexpr std::array<Option, 11> kOptions = {{
+    {"json", "", "--json=FILE            Also write the run's traffic as JSON to FILE.",
+     [](std::string_view v, ExtensionSettings& s) { return takePath(v, s.jsonPath); }},
+    {"csv", "", "--csv=FILE             Also write a CSV row per day and base with traffic to FILE.",
+     [](std::string_view v, ExtensionSettings& s) { return takePath(v, s.csvPath); }},
+    {"post", "POSTDIR", "--post=DIR             Also post the report as a FidoNet packet into DIR.",
+     [](std::string_view v, ExtensionSettings& s) { return takePath(v, s.post.dir); }},
+    {"post-address", "POSTADDRESS", "--post-address=Z:N/F.P The board's own address (needed by --post).",
+     [](std::string_view v, ExtensionSettings& s) { return takeAddress(v, s.post.address); }},
+    {"post-area", "POSTAREA", "--post-area=TAG        Post into the echo TAG (else as netmail).",
+     [](std::string_view v, ExtensionSettings& s) { return takeWord(v, s.post.area, kMaxAreaTag); }},
+    {"post-to", "POSTTO", "--post-to=NAME         Addressed to NAME (All, or Sysop for netmail).",
+     [](std::string_view v, ExtensionSettings& s) { return takeText(v, s.post.toName, fidonet::kMaxNameLength); }},
+    {"post-dest", "POSTDEST", "--post-dest=Z:N/F.P    Netmail's and the packet's destination (the board).",
+     [](std::string_view v, ExtensionSettings& s) { return takeAddress(v, s.post.destination); }},
+    {"post-from", "POSTFROM", "--post-from=NAME       Written by NAME (Quorvex).",
+     [](std::string_view v, ExtensionSettings& s) { return takeText(v, s.post.fromName, fidonet::kMaxNameLength); }},
+    {"post-subject", "POSTSUBJECT", "--post-subject=TEXT    The subject (Network mail traffic report).",
+     [](std::string_view v, ExtensionSettings& s) { return takeText(v, s.post.subject, fidonet::kMaxSubjectLength); }},
+    {"post-origin", "POSTORIGIN", "--post-origin=TEXT     The echomail origin line's text (the board's name).",
+     [](std::string_view v, ExtensionSettings& s) { return takeText(v, s.post.origin, kMaxText); }},
+    {"post-password", "POSTPASSWORD", "--post-password=PW     The packet's password, 8 characters at most.",
+     [](std::string_view v, ExtensionSettings& s) {
+       return takeWord(v, s.post.password, fidonet::kMaxPasswordLength);
+     }},
 }};
+
+std::uint32_t optionBit(const Option& option) {
+  return std::uint32_t{1} << static_cast<unsigned>(&option - kOptions.data());
+}
 
 // The board's own words that look like options: they keep their meaning.
 bool isKeptWord(std::string_view parameter) {
@@ -48,22 +126,42 @@ std::vector<std::string> takeExtensionOptions(Console& console, std::span<const 
     const std::string_view text = std::string_view(parameter).substr(kPrefix.size());
     const std::size_t equals = text.find('=');
     const std::string_view name = text.substr(0, equals);
-    const PathOption* option = nullptr;
-    for (const PathOption& candidate : kPathOptions) {
+    const Option* option = nullptr;
+    for (const Option& candidate : kOptions) {
       if (candidate.name == name) option = &candidate;
     }
     if (option == nullptr) refuse(console, "Unknown option: ", parameter);
     const std::string_view value = equals == std::string_view::npos ? std::string_view{} : text.substr(equals + 1);
-    if (value.empty()) refuse(console, "Bad value for --" + std::string(name) + ": ", parameter);
-    settings.*option->field = std::string(value);
+    if (!option->take(value, settings))
+      refuse(console, std::string(kBadValue) + "--" + std::string(name) + ": ", parameter);
+    settings.givenOptions |= optionBit(*option);
   }
   return rest;
 }
 
+bool applyExtensionKey(Console& console, std::string_view key, std::string_view value, ExtensionSettings& settings) {
+  for (const Option& option : kOptions) {
+    if (option.key.empty() || option.key != key) continue;
+    if ((settings.givenOptions & optionBit(option)) != 0) return true;
+    if (!option.take(value, settings)) {
+      console.line();  // ends the configuration file's progress line
+      refuse(console, std::string(kBadValue) + std::string(key) + ": ", value);
+    }
+    return true;
+  }
+  return false;
+}
+
+void checkExtensionSettings(Console& console, const ExtensionSettings& settings) {
+  if (settings.post.wanted() && !settings.post.address) {
+    refuse(console, "Posting needs the board's address: ", "--post-address=Z:N/F[.P] or POSTADDRESS");
+  }
+}
+
 void printExtensionHelp(Console& console) {
   console.line();
-  console.line("Options for the host (FILE is a path on this machine, written whole):");
-  for (const PathOption& option : kPathOptions) console.line(option.help);
+  console.line("Options for the host (FILE and DIR are paths on this machine, written whole):");
+  for (const Option& option : kOptions) console.line(option.help);
 }
 
 }  // namespace qv

@@ -2,20 +2,27 @@
 // style: "--name=value" or "--flag". They are taken out of the parameters
 // before the switches are read, so a path inside one never sets a switch and
 // a "?" in one never shows the help. Their paths are host paths: they serve
-// the host's scripts and web servers, not the board.
+// the host's scripts, web servers and tossers, not the board.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/console.h"
+#include "fidonet/post_settings.h"
 
 namespace qv {
 
 struct ExtensionSettings {
-  std::string jsonPath;  // --json=FILE: the run's traffic as one JSON document
-  std::string csvPath;   // --csv=FILE: a row per day and base with traffic
+  std::string jsonPath;        // --json=FILE: the run's traffic as one JSON document
+  std::string csvPath;         // --csv=FILE: a row per day and base with traffic
+  fidonet::PostSettings post;  // --post and --post-*
+  // The options the command line gave, one bit an option: the configuration
+  // file's keys change only the others.
+  std::uint32_t givenOptions = 0;
 
   // True when the scan must keep the counts of each day.
   bool wantsDays() const { return !jsonPath.empty() || !csvPath.empty(); }
@@ -27,6 +34,16 @@ struct ExtensionSettings {
 // "Unknown option: " or "Bad value for --name: " and the parameter.
 std::vector<std::string> takeExtensionOptions(Console& console, std::span<const std::string> params,
                                               ExtensionSettings& settings);
+
+// A configuration file's KEY=value line for an extension option (value as
+// written, blanks around it dropped): false when key is none of theirs. A
+// key whose option the command line gave changes nothing; a value it cannot
+// take ends the run with Aborted after "Bad value for KEY: " and the value.
+bool applyExtensionKey(Console& console, std::string_view key, std::string_view value, ExtensionSettings& settings);
+
+// The checks that need every option and key read: --post needs the board's
+// address. A missing one ends the run with Aborted.
+void checkExtensionSettings(Console& console, const ExtensionSettings& settings);
 
 // One console line an entry, after the board's own help, for --help.
 void printExtensionHelp(Console& console);

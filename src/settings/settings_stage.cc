@@ -42,6 +42,7 @@ RunSettings readRunSettings(Console& console, const platform::FileSystem& fs, st
   parseSwitches(ctx, params);
   applyDefaults(ctx.settings);
   validateSettings(ctx);
+  checkExtensionSettings(ctx.console, ctx.settings.extensions);
   return ctx.settings;
 }
 

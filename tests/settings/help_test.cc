@@ -36,15 +36,28 @@ TEST(Help, ShownForQuestionMarkAnywhereAndForHelpWords) {
       {"/N", "/?"},
       // Seen inside a path too, and before the configuration file is looked for.
       {"@MISSING.CFG", "/R:C:\\REP?.TXT"},
-      {"--help"},
       {"-H"},
-      {"/E-", "--HeLp"},
   };
   for (const auto& params : asks) {
     SCOPED_TRACE(params.back());
     SettingsHarness h;
     EXPECT_EQ(runSettings(h, params), ExitCode::HelpShown);
     EXPECT_EQ(h.output(), kHelp);
+  }
+}
+
+TEST(Help, LongHelpAddsTheHostOptionsAfterTheBoardsHelp) {
+  for (const std::vector<std::string>& params : {std::vector<std::string>{"--help"}, {"/E-", "--HeLp"}}) {
+    SCOPED_TRACE(params.back());
+    SettingsHarness h;
+    EXPECT_EQ(runSettings(h, params), ExitCode::HelpShown);
+    const std::string out = h.output();
+    ASSERT_TRUE(out.starts_with(kHelp + "\r\n")) << out;
+    for (const char* option :
+         {"--json=FILE ", "--csv=FILE ", "--post=DIR ", "--post-address=", "--post-area=", "--post-to=", "--post-dest=",
+          "--post-from=", "--post-subject=", "--post-origin=", "--post-password="}) {
+      EXPECT_NE(out.find(std::string("\r\n") + option), std::string::npos) << option;
+    }
   }
 }
 
@@ -57,7 +70,7 @@ TEST(Help, VersionEndsTheRunQuietly) {
 TEST(Help, LookAlikesAndTextBeyond255AreNotSeen) {
   const std::string filler(300, 'A');
   const std::vector<std::vector<std::string>> runs = {
-      {"--helpme", "-hx", "--versions", "h"},
+      {"-hx", "h"},
       {filler, "?"},
       {filler, "@MISSING.CFG"},
   };

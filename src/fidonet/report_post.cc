@@ -1,0 +1,145 @@
+#include "fidonet/report_post.h"
+
+#include <cstdio>
+
+#include "core/version.h"
+#include "fidonet/packed_message.h"
+#include "fidonet/packet_header.h"
+#include "text/text_ops.h"
+
+namespace qv::fidonet {
+namespace {
+
+constexpr char kKludge = '\x01';
+constexpr char kLineEnd = '\r';
+constexpr std::string_view kTearLine = "---";  // the PID names the program
+constexpr std::string_view kOriginStart = " * Origin: ";
+
+std::string serialText(std::uint32_t serial) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(serial));
+  return text;
+}
+
+void addLine(std::string& text, std::string_view line) {
+  text.append(line);
+  text.push_back(kLineEnd);
+}
+
+void addKludge(std::string& text, std::string_view line) {
+  text.push_back(kKludge);
+  addLine(text, line);
+}
+
+// The origin line, its text cut so that the line stays within the width.
+std::string originLine(const ReportPost& post) {
+  const std::string address = " (" + addressText(post.from) + ")";
+  const std::size_t room = kMaxLineColumns - kOriginStart.size() - address.size();
+  return std::string(kOriginStart) + post.origin.substr(0, room) + address;
+}
+
+std::string versionText() { return std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor); }
+
+// A message's text: the control lines, the report's lines, and for
+// echomail the tear and origin lines.
+std::string messageText(const ReportPost& post, const std::vector<std::string>& lines, std::uint32_t serial) {
+  std::string text;
+  const bool echo = !post.area.empty();
+  if (echo) {
+    addLine(text, "AREA:" + post.area);
+  } else {
+    addKludge(text, "INTL " + nodeText(post.to) + " " + nodeText(post.from));
+    if (post.from.point != 0) addKludge(text, "FMPT " + std::to_string(post.from.point));
+    if (post.to.point != 0) addKludge(text, "TOPT " + std::to_string(post.to.point));
+  }
+  addKludge(text, "MSGID: " + addressText(post.from) + " " + serialText(serial));
+  addKludge(text, "PID: " + std::string(kProgramName) + " " + versionText());
+  for (const std::string& line : lines) addLine(text, line);
+  if (echo) {
+    addLine(text, kTearLine);
+    addLine(text, originLine(post));
+  }
+  return text;
+}
+
+std::string partSubject(const std::string& subject, std::size_t part, std::size_t parts) {
+  if (parts == 1) return subject;
+  const std::string suffix = " (" + std::to_string(part) + "/" + std::to_string(parts) + ")";
+  return subject.substr(0, kMaxSubjectLength - suffix.size()) + suffix;
+}
+
+}  // namespace
+
+ReportPost resolvePost(const PostSettings& settings, std::string_view boardName) {
+  ReportPost post;
+  post.from = settings.address.value_or(FtnAddress{});
+  post.to = settings.destination.value_or(post.from);
+  post.area = settings.area;
+  const bool echo = !post.area.empty();
+  post.toName = settings.toName.empty() ? std::string(echo ? "All" : "Sysop") : settings.toName;
+  post.fromName = settings.fromName.empty() ? std::string(kProgramName) : settings.fromName;
+  post.subject = settings.subject.empty() ? std::string("Network mail traffic report") : settings.subject;
+  post.origin = settings.origin.empty() ? std::string(trimBlanks(boardName)) : settings.origin;
+  post.password = settings.password;
+  return post;
+}
+
+std::vector<std::string> messageLines(std::string_view report) {
+  std::vector<std::string> lines;
+  while (!report.empty()) {
+    const std::size_t end = report.find('\n');
+    std::string line(report.substr(0, end));
+    report.remove_prefix(end == std::string_view::npos ? report.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (char& c : line) {
+      if (c == '\0') c = ' ';
+    }
+    while (line.size() > kMaxLineColumns && line.back() == ' ') line.pop_back();
+    while (line.size() > kMaxLineColumns) {
+      lines.push_back(line.substr(0, kMaxLineColumns));
+      line.erase(0, kMaxLineColumns);
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+std::vector<std::vector<std::string>> splitIntoMessages(const ReportPost& post, const std::vector<std::string>& lines) {
+  // What a message holds besides the report does not depend on the serial's
+  // value: it is always eight digits.
+  const std::size_t frame = messageText(post, {}, 0).size();
+  const std::size_t room = kMaxMessageText > frame ? kMaxMessageText - frame : 0;
+  std::vector<std::vector<std::string>> parts(1);
+  std::size_t used = 0;
+  for (const std::string& line : lines) {
+    const std::size_t size = line.size() + 1;
+    if (used + size > room && !parts.back().empty()) {
+      parts.emplace_back();
+      used = 0;
+    }
+    parts.back().push_back(line);
+    used += size;
+  }
+  return parts;
+}
+
+std::string reportPacket(const ReportPost& post, const std::vector<std::vector<std::string>>& parts,
+                         const platform::LocalTime& now, std::uint32_t firstSerial) {
+  std::string packet = packetHeaderBytes({.from = post.from, .to = post.to, .made = now, .password = post.password});
+  std::uint32_t serial = firstSerial;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string text = messageText(post, parts[i], serial++);
+    const std::string subject = partSubject(post.subject, i + 1, parts.size());
+    packet += packedMessageBytes({.from = post.from,
+                                  .to = post.to,
+                                  .written = now,
+                                  .toName = post.toName,
+                                  .fromName = post.fromName,
+                                  .subject = subject,
+                                  .text = text});
+  }
+  packet += kPacketEnd;
+  return packet;
+}
+
+}  // namespace qv::fidonet

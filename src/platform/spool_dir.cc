@@ -1,0 +1,101 @@
+#include "platform/spool_dir.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/host_output.h"
+
+namespace qv::platform {
+namespace {
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Gives the file at from the name to unless a file has it: an atomic rename
+// that refuses to replace, or on a file system without one a second link
+// (which refuses too) and the first name dropped. False with errno EEXIST
+// when the name is taken.
+bool renameNoReplace(int dirFd, const char* from, const char* to) {
+  if (::renameat2(dirFd, from, dirFd, to, RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+  if (::linkat(dirFd, from, dirFd, to, 0) != 0) return false;
+  ::unlinkat(dirFd, from, 0);
+  return true;
+}
+
+}  // namespace
+
+SpoolDir::~SpoolDir() {
+  if (fd_ >= 0) ::close(fd_);  // the hold ends with the descriptor
+}
+
+bool SpoolDir::hold(const std::string& dir) {
+  if (fd_ >= 0 || dir.empty()) return false;
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int locked = -1;
+  do {
+    locked = ::flock(fd, LOCK_EX);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  dir_ = dir.back() == '/' ? dir : dir + "/";
+  return true;
+}
+
+std::string SpoolDir::pathOf(std::string_view name) const { return dir_ + std::string(name); }
+
+std::string SpoolDir::readNote(std::string_view name) const {
+  const int fd = ::openat(fd_, std::string(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return {};
+  char buffer[64];
+  const ssize_t n = ::read(fd, buffer, sizeof buffer);
+  ::close(fd);
+  return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
+bool SpoolDir::writeNote(std::string_view name, std::string_view bytes) const {
+  return fd_ >= 0 && replaceHostFile(pathOf(name), bytes);
+}
+
+std::string SpoolDir::placeNew(std::string_view bytes, const std::function<std::string(unsigned)>& nameFor,
+                               unsigned attempts) const {
+  if (fd_ < 0) return {};
+  // A name no taker looks for, and the process number keeps runs apart.
+  const std::string temp = ".quorvex." + std::to_string(::getpid()) + ".tmp";
+  const int fd = ::openat(fd_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) return {};
+  bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  std::string placed;
+  for (unsigned i = 0; ok && placed.empty() && i < attempts; ++i) {
+    const std::string name = nameFor(i);
+    if (renameNoReplace(fd_, temp.c_str(), name.c_str())) {
+      placed = name;
+    } else if (errno != EEXIST) {
+      ok = false;
+    }
+  }
+  if (placed.empty()) {
+    ::unlinkat(fd_, temp.c_str(), 0);
+  } else {
+    ::fsync(fd_);  // the new name on the disk too
+  }
+  return placed;
+}
+
+}  // namespace qv::platform

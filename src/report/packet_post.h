@@ -1,0 +1,19 @@
+// Posting the report a run appended to the board's tosser: one FidoNet
+// packet, new in the directory the tosser takes packets from.
+#pragma once
+
+#include <string_view>
+
+#include "core/console.h"
+#include "fidonet/post_settings.h"
+
+namespace qv {
+
+// Writes a packet holding report (as one message, or several when it is
+// large) into settings.dir under a new name, 8 hex digits and .PKT. A
+// failure shows the writing error with the packet's name (the directory's
+// when it cannot be used) and ends the run with IoError, no packet left.
+void postReport(Console& console, const fidonet::PostSettings& settings, std::string_view boardName,
+                std::string_view report);
+
+}  // namespace qv
