@@ -47,12 +47,15 @@ void drain(int outFd, int errFd, std::string& out, std::string& err) {
 }  // namespace
 
 ProgramRun runProgram(const std::vector<std::string>& args, const ProgramOptions& options) {
-  std::vector<std::string> argv;
-  if (options.unprivileged) {
-    argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
-  }
-  argv.push_back(programPath());
+  std::vector<std::string> argv{programPath()};
   argv.insert(argv.end(), args.begin(), args.end());
+  return runCommand(argv, options);
+}
+
+ProgramRun runCommand(std::vector<std::string> argv, const ProgramOptions& options) {
+  if (options.unprivileged) {
+    argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+  }
   std::vector<std::string> env = {"PATH=", "LC_ALL=C"};
   env.insert(env.end(), options.env.begin(), options.env.end());
 

@@ -25,4 +25,7 @@ std::string programPath();
 
 ProgramRun runProgram(const std::vector<std::string>& args, const ProgramOptions& options);
 
+// Runs another program the same way: argv[0] is its absolute path.
+ProgramRun runCommand(std::vector<std::string> argv, const ProgramOptions& options);
+
 }  // namespace qv::test
