@@ -1,0 +1,285 @@
+// Runs that post the report as a FidoNet packet, checked against a real
+// tosser: Debian's crashmail tosses the packets into *.MSG areas, and what it
+// imported is read back field by field and line by line.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/version.h"
+#include "support/e2e_board.h"
+
+namespace qv::test {
+namespace {
+
+// One message as crashmail stored it: the fixed-size name and subject
+// fields, and the text's lines (CR ends, linefeeds dropped).
+struct StoredMessage {
+  std::string from;
+  std::string to;
+  std::string subject;
+  std::vector<std::string> lines;
+};
+
+std::string field(const std::string& bytes, std::size_t at, std::size_t size) {
+  const std::string raw = bytes.substr(at, size);
+  return raw.substr(0, raw.find('\0'));
+}
+
+StoredMessage readStored(const std::string& bytes) {
+  constexpr std::size_t kTextAt = 190;
+  StoredMessage m{field(bytes, 0, 36), field(bytes, 36, 36), field(bytes, 72, 72), {}};
+  std::string text = bytes.size() > kTextAt ? bytes.substr(kTextAt) : std::string();
+  text = text.substr(0, text.find('\0'));
+  std::erase(text, '\n');
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\r', start)) != std::string::npos; start = end + 1) {
+    m.lines.push_back(text.substr(start, end - start));
+  }
+  if (start < text.size()) m.lines.push_back(text.substr(start));
+  return m;
+}
+
+// crashmail with one address, a netmail area and the STATS echo, each a
+// directory of *.msg files, and a BAD area for what it cannot place.
+class Tosser {
+ public:
+  explicit Tosser(const std::string& address) {
+    for (const char* d : {"in", "out", "tmp", "pkt", "net", "stats", "bad"}) dir.mkdir(d);
+    const std::string at = dir.path() + "/";
+    dir.write("crashmail.prefs", "SYSOP \"Sysop\"\nLOGFILE \"" + at + "crashmail.log\"\nLOGLEVEL 6\nINBOUND \"" + at +
+                                     "in\"\nOUTBOUND \"" + at + "out\"\nTEMPDIR \"" + at + "tmp\"\nCREATEPKTDIR \"" +
+                                     at + "tmp\"\nPACKETDIR \"" + at + "pkt\"\nAKA " + address +
+                                     "\nDOMAIN \"FidoNet\"\nNETMAIL \"NETMAIL\" " + address + " MSG \"" + at +
+                                     "net\"\nAREA \"BAD\" " + address + " MSG \"" + at + "bad\"\nAREA \"STATS\" " +
+                                     address + " MSG \"" + at + "stats\"\n");
+  }
+
+  // Tosses every packet in packetDir.
+  void toss(const std::string& packetDir) const {
+    const ProgramRun run = runCommand(
+        {"/usr/bin/crashmail", "SETTINGS", dir.at("crashmail.prefs"), "TOSSDIR", packetDir, "NOSECURITY"}, {});
+    ASSERT_EQ(run.exitCode, 0) << "crashmail (Debian's, tools/install-deps): " << run.output << run.errors;
+  }
+
+  // The messages of an area ("net", "stats" or "bad") in their order.
+  std::vector<StoredMessage> messages(const std::string& area) const {
+    std::vector<int> numbers;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.at(area))) {
+      numbers.push_back(std::stoi(entry.path().stem().string()));
+    }
+    std::sort(numbers.begin(), numbers.end());
+    std::vector<StoredMessage> found;
+    for (int n : numbers) found.push_back(readStored(dir.read(area + "/" + std::to_string(n) + ".msg")));
+    return found;
+  }
+
+  TempDir dir;
+};
+
+// The report's lines as a message carries them: CR LF ends dropped, and the
+// board's name line (80 columns, centred) without its last blank.
+std::vector<std::string> reportLines(const std::string& report) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = report.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    std::string line = report.substr(start, end - start);
+    if (line.size() == 80 && line.back() == ' ') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+const std::string kPid =
+    "\x01PID: " + std::string(kProgramName) + " " + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor);
+
+// The MSGID line's serial after the address, checked for its form.
+std::string msgidSerial(const std::string& line, const std::string& address) {
+  const std::string start = "\x01MSGID: " + address + " ";
+  EXPECT_TRUE(line.starts_with(start)) << line;
+  const std::string serial = line.substr(std::min(start.size(), line.size()));
+  EXPECT_EQ(serial.size(), 8U);
+  EXPECT_EQ(serial.find_first_not_of("0123456789abcdef"), std::string::npos) << serial;
+  return serial;
+}
+
+std::vector<std::string> packetNames(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class PostedBoard : public ::testing::Test {
+ protected:
+  PostedBoard() : board("The Lost Byte") {
+    board.addBase("Fido Sysops", "FIDOSYS", kEchoMail);
+    board.addBase("NetMail", "NETMAIL", kNetMail);
+    board.writeLog(
+        "----------  Mon 05 Dec 94 02:00:07  Mail run started\r\n"
+        "  Inbound  (FIDOSYS) - 12 of 12 messages tossed\r\n"
+        "  Outbound (FIDOSYS): 4 of 4 messages exported\r\n"
+        "  Inbound  (NETMAIL) - 2 of 2 messages tossed\r\n");
+    inbound = board.dir.mkdir("INBOUND");
+  }
+
+  E2eBoard board;
+  std::string inbound;
+};
+
+TEST_F(PostedBoard, EchomailReachesTheAreaWithItsKludgesTheReportAndTheOriginTwice) {
+  // Two runs straight after each other, most likely within one second; the
+  // second erases the log after its post.
+  for (const char* purge : {"/S", "/P"}) {
+    const ProgramRun run =
+        board.run({"/N", purge, "--post=" + inbound, "--post-address=2:250/10", "--post-area=STATS"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+  }
+  const std::vector<std::string> names = packetNames(inbound);
+  ASSERT_EQ(names.size(), 3U);  // two packets and the serial note
+  for (const std::string& name : {names[0], names[1]}) {
+    EXPECT_EQ(name.size(), 12U);
+    EXPECT_EQ(name.find_first_not_of("0123456789ABCDEF"), 8U) << name;
+    EXPECT_TRUE(name.ends_with(".PKT")) << name;
+  }
+  EXPECT_EQ(names[2], "QUORVEX.SEQ");
+  EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), "<missing>");  // /P erased it after the post
+
+  Tosser tosser("2:250/10");
+  tosser.toss(inbound);
+  const std::vector<StoredMessage> stored = tosser.messages("stats");
+  ASSERT_EQ(stored.size(), 2U);
+  EXPECT_EQ(tosser.messages("bad").size(), 0U);
+  // The second run's report follows the first's in the report file; both say the same.
+  const std::vector<std::string> report = reportLines(board.report().substr(0, board.report().size() / 2));
+  std::vector<std::string> serials;
+  for (const StoredMessage& m : stored) {
+    EXPECT_EQ(m.from + "|" + m.to + "|" + m.subject, "Quorvex|All|Network mail traffic report");
+    ASSERT_GE(m.lines.size(), report.size() + 4);
+    serials.push_back(msgidSerial(m.lines[0], "2:250/10"));
+    EXPECT_EQ(m.lines[1], kPid);
+    EXPECT_EQ(std::vector<std::string>(m.lines.begin() + 2, m.lines.begin() + 2 + long(report.size())), report);
+    EXPECT_EQ(m.lines[report.size() + 2], "---");
+    EXPECT_EQ(m.lines[report.size() + 3], " * Origin: The Lost Byte (2:250/10)");
+    for (std::size_t i = report.size() + 4; i < m.lines.size(); ++i) {
+      EXPECT_TRUE(m.lines[i].starts_with("SEEN-BY:") || m.lines[i].starts_with("\x01PATH:")) << m.lines[i];
+    }
+  }
+  EXPECT_NE(serials[0], serials[1]);
+}
+
+TEST_F(PostedBoard, NetmailCarriesIntlAndThePointsBetweenTwoPoints) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string tosser;  // its address
+    std::vector<std::string> kludges;
+    std::string header;  // from|to|subject
+  };
+  const std::vector<Case> cases = {
+      {{"--post-address=1:2/3", "--post-dest=2:5/7"},
+       "2:5/7",
+       {"\x01INTL 2:5/7 1:2/3"},
+       "Quorvex|Sysop|Network mail traffic report"},
+      {{"--post-address=2:250/10.3", "--post-dest=2:250/10.9", "--post-to=Point Nine", "--post-from=Board Robot",
+        "--post-subject=Traffic this week", "--post-password=SECRET"},
+       "2:250/10.9",
+       {"\x01INTL 2:250/10 2:250/10",
+        "\x01"
+        "FMPT 3",
+        "\x01TOPT 9"},
+       "Board Robot|Point Nine|Traffic this week"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tosser);
+    std::filesystem::remove_all(inbound);
+    board.dir.mkdir("INBOUND");
+    board.dir.write("BBS/QUOR.VEX", "");
+    std::vector<std::string> args = {"/N", "--post=" + inbound};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ProgramRun run = board.run(args);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    Tosser tosser(c.tosser);
+    tosser.toss(inbound);
+    const std::vector<StoredMessage> stored = tosser.messages("net");
+    ASSERT_EQ(stored.size(), 1U);
+    const StoredMessage& m = stored[0];
+    EXPECT_EQ(m.from + "|" + m.to + "|" + m.subject, c.header);
+    const std::vector<std::string> report = reportLines(board.report());
+    ASSERT_EQ(m.lines.size(), c.kludges.size() + 2 + report.size());
+    EXPECT_EQ(std::vector<std::string>(m.lines.begin(), m.lines.begin() + long(c.kludges.size())), c.kludges);
+    msgidSerial(m.lines[c.kludges.size()], c.options[0].substr(std::string("--post-address=").size()));
+    EXPECT_EQ(m.lines[c.kludges.size() + 1], kPid);
+    EXPECT_EQ(std::vector<std::string>(m.lines.end() - long(report.size()), m.lines.end()), report);
+  }
+}
+
+TEST(PostLargeReport, SplitsInTwoMessagesFromAPointWithNumberedSubjects) {
+  E2eBoard board("Big Board");
+  std::string log = "----------  Mon 05 Dec 94 02:00:07  Mail run started\r\n";
+  for (int i = 0; i < 200; ++i) {
+    const std::string file = "B" + std::to_string(1000 + i);
+    board.addBase("Base number " + std::to_string(i), file, kEchoMail);
+    log +=
+        "  Inbound  (" + file + ") - 5 of 5 messages tossed\r\n  Outbound (" + file + "): 2 of 2 messages exported\r\n";
+  }
+  board.writeLog(log);
+  const std::string inbound = board.dir.mkdir("INBOUND");
+  const ProgramRun run = board.run({"--post=" + inbound, "--post-address=2:250/10.3", "--post-area=STATS",
+                                    "--post-dest=2:250/10", "--post-origin=Stats from the Big Board"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  ASSERT_GT(board.report().size(), 12U * 1024);
+
+  Tosser tosser("2:250/10");
+  tosser.toss(inbound);
+  const std::vector<StoredMessage> stored = tosser.messages("stats");
+  ASSERT_EQ(stored.size(), 2U);
+  std::vector<std::string> joined;
+  unsigned long serial = 0;
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    const StoredMessage& m = stored[i];
+    EXPECT_EQ(m.subject, "Network mail traffic report (" + std::to_string(i + 1) + "/2)");
+    const unsigned long next = std::stoul(msgidSerial(m.lines[0], "2:250/10.3"), nullptr, 16);
+    if (i > 0) {
+      EXPECT_EQ(next, serial + 1);
+    }
+    serial = next;
+    const auto tear = std::find(m.lines.begin(), m.lines.end(), "---");
+    ASSERT_NE(tear, m.lines.end());
+    EXPECT_EQ(*(tear + 1), " * Origin: Stats from the Big Board (2:250/10.3)");
+    joined.insert(joined.end(), m.lines.begin() + 2, tear);
+  }
+  EXPECT_EQ(joined, reportLines(board.report()));
+}
+
+TEST_F(PostedBoard, APacketThatCannotBeWrittenEndsTheRunAndKeepsTheLog) {
+  struct Case {
+    std::string dir;
+    bool unprivileged;
+    std::string shown;  // the file in the error message
+  };
+  const std::vector<Case> cases = {
+      {board.dir.at("NO/SUCH/DIR"), false, board.dir.at("NO/SUCH/DIR")},
+      // The directory is root's: nobody may write into it.
+      {inbound, true, inbound + "/QUORVEX.SEQ"},
+  };
+  ASSERT_EQ(::chmod(board.dir.at("BBS").c_str(), 0777), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    std::filesystem::remove(board.dir.at("BBS/QUOR.VEX"));
+    const ProgramRun run = board.run({"/P", "--post=" + c.dir, "--post-address=2:250/10"}, c.unprivileged);
+    EXPECT_EQ(run.exitCode, 6);
+    EXPECT_TRUE(run.output.ends_with("Writing report to C:\\BBS\\QUOR.VEX. . .\r\n\r\n\r\nError writing " + c.shown +
+                                     "\r\n\r\n"))
+        << run.output;
+    EXPECT_NE(board.dir.read("BBS/TELEMAIL.LOG"), "<missing>");
+    EXPECT_NE(board.report(), "<missing>");  // the report was written before the post
+    EXPECT_TRUE(packetNames(inbound).empty());
+  }
+}
+
+}  // namespace
+}  // namespace qv::test
