@@ -36,15 +36,26 @@ TEST(Help, ShownForQuestionMarkAnywhereAndForHelpWords) {
       {"/N", "/?"},
       // Seen inside a path too, and before the configuration file is looked for.
       {"@MISSING.CFG", "/R:C:\\REP?.TXT"},
-      {"--help"},
       {"-H"},
-      {"/E-", "--HeLp"},
+      // A "?" inside an extension option's value is a path, not a question.
+      {"--json=what?.json", "/?"},
   };
   for (const auto& params : asks) {
     SCOPED_TRACE(params.back());
     SettingsHarness h;
     EXPECT_EQ(runSettings(h, params), ExitCode::HelpShown);
     EXPECT_EQ(h.output(), kHelp);
+  }
+}
+
+TEST(Help, TheLongHelpAddsTheOptionsForTheHost) {
+  for (const char* word : {"--help", "--HeLp"}) {
+    SettingsHarness h;
+    EXPECT_EQ(runSettings(h, {"/E-", word}), ExitCode::HelpShown);
+    const std::string out = h.output();
+    ASSERT_EQ(out.substr(0, kHelp.size()), kHelp) << word;
+    EXPECT_NE(out.find("\r\n--json=FILE "), std::string::npos) << out;
+    EXPECT_NE(out.find("\r\n--csv=FILE "), std::string::npos) << out;
   }
 }
 
@@ -57,7 +68,8 @@ TEST(Help, VersionEndsTheRunQuietly) {
 TEST(Help, LookAlikesAndTextBeyond255AreNotSeen) {
   const std::string filler(300, 'A');
   const std::vector<std::vector<std::string>> runs = {
-      {"--helpme", "-hx", "--versions", "h"},
+      {"-hx", "h", "-help", "-version"},
+      {"--json=?", "--csv=/P/?"},
       {filler, "?"},
       {filler, "@MISSING.CFG"},
   };
