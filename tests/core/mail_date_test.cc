@@ -30,5 +30,28 @@ TEST(DateAfter, ComparesFullYearsThenMonthsThenDays) {
   }
 }
 
+TEST(IsoDate, OnlyDaysOfTheCalendar) {
+  struct Case {
+    DateNumbers date;  // month, day, year
+    const char* iso;
+  } cases[] = {
+      {{12, 5, 94}, "1994-12-05"},
+      {{1, 1, 0}, "2000-01-01"},
+      {{1, 15, 100}, "2000-01-15"},
+      {{2, 29, 96}, "1996-02-29"},
+      {{2, 29, 0}, "2000-02-29"},
+      {{2, 29, 99}, ""},  // 1999 is a common year
+      {{4, 31, 95}, ""},
+      {{0, 5, 95}, ""},
+      {{13, 1, 95}, ""},
+      {{5, 0, 95}, ""},
+      {{5, 5, -1}, ""},
+      {{12, 31, 89}, "2089-12-31"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(isoDate(c.date), c.iso) << c.date.month << "/" << c.date.day << "/" << c.date.year;
+  }
+}
+
 }  // namespace
 }  // namespace qv

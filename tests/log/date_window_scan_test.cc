@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,14 +36,25 @@ std::string joinLines(const std::vector<std::string>& lines, std::string_view en
 
 constexpr std::string_view kProcessing = "Processing C:\\TELEMAIL.LOG . . .";
 
-// Front to back in one go, and in stretches of a few bytes side by side, so
+// Front to back in one go, in stretches of a few bytes side by side, so
 // that even a short log's headers, traffic lines and line ends fall on the
-// borders of stretches: every way must give the same outcome.
-constexpr StretchPlan kPlans[] = {{1, 1}, {2, 7}, {3, 13}, {4, 1}};
+// borders of stretches, and day by day the careful way: every way must give
+// the same outcome.
+struct Way {
+  ScanDetail detail;
+  StretchPlan plan;
+};
+constexpr Way kWays[] = {{ScanDetail::Totals, {1, 1}},
+                         {ScanDetail::Totals, {2, 7}},
+                         {ScanDetail::Totals, {3, 13}},
+                         {ScanDetail::Totals, {4, 1}},
+                         {ScanDetail::Daily, {4, 1}}};
 
-std::string planName(const StretchPlan& plan) {
-  return plan.threads == 1 ? "front to back"
-                           : std::to_string(plan.threads) + " threads, stretches of " + std::to_string(plan.bytes);
+std::string planName(const Way& way) {
+  if (way.detail == ScanDetail::Daily) return "day by day";
+  return way.plan.threads == 1
+             ? "front to back"
+             : std::to_string(way.plan.threads) + " threads, stretches of " + std::to_string(way.plan.bytes);
 }
 
 constexpr std::string_view kLogPath = "C:\\TELEMAIL.LOG";
@@ -59,10 +71,10 @@ struct ScanRun {
   ScanResult result;
 
   explicit ScanRun(const std::string& log, MailDate from = {}, MailDate to = {}, bool write = true,
-                   const StretchPlan& plan = kPlans[0]) {
+                   const Way& way = kWays[0]) {
     if (write) h.dir.write("TELEMAIL.LOG", log);
     code = h.run([&] {
-      result = scanMailLog(h.console, h.fs(), kLogPath, {from, to}, abcTable(), ScanDetail::Totals, plan);
+      result = scanMailLog(h.console, h.fs(), kLogPath, {from, to}, abcTable(), way.detail, way.plan);
     });
   }
 
@@ -76,7 +88,7 @@ MailDate date(int month, int day, int year) {
 }
 
 TEST(ScanMailLog, CountsFromTheFirstHeaderToTheEndWithoutDates) {
-  for (const StretchPlan& plan : kPlans) {
+  for (const Way& plan : kWays) {
     ScanRun run(joinLines({"Log opened", inbound(100), headerLine(12, 10, 94), inbound(2), outbound(3),
                            "  Purge (ABC) - 50 of 50 Inbound", headerLine(12, 11, 94), inbound(4)}),
                 {}, {}, true, plan);
@@ -237,7 +249,7 @@ TEST(ScanMailLog, DateWindow) {
       lines.push_back(inbound(s.count));
       lines.push_back("  Nothing to say here");
     }
-    for (const StretchPlan& plan : kPlans) {
+    for (const Way& plan : kWays) {
       ScanRun run(joinLines(lines), c.from, c.to, true, plan);
       const std::string what = c.what + (", " + planName(plan));
       EXPECT_EQ(run.code, std::nullopt) << what;
@@ -308,7 +320,7 @@ TEST(ScanMailLog, TellsHowTheWindowEnded) {
   };
   const std::string log = joinLines({headerLine(12, 10, 94), inbound(1), headerLine(12, 11, 94), inbound(2)});
   for (const Case& c : cases) {
-    for (const StretchPlan& plan : kPlans) {
+    for (const Way& plan : kWays) {
       ScanRun run(log, {}, c.to, true, plan);
       EXPECT_EQ(run.result.end, c.end) << c.what << ", " << planName(plan);
     }
@@ -320,11 +332,44 @@ TEST(ScanMailLog, OddBytesAndLineEnds) {
   std::string log = headerLine(12, 10, 94) + "\n" + inbound(1) + "\n" +  // Unix line ends
                     "  Inbound (ABC) - 2 of 2" + std::string("\0\x01\xff", 3) + "\r\n" + longLine + "\r\n" +
                     inbound(4) + "\r" + inbound(8) + "\x1a" + inbound(16) + "\r\n";
-  for (const StretchPlan& plan : kPlans) {
+  for (const Way& plan : kWays) {
     ScanRun run(log, {}, {}, true, plan);
     EXPECT_EQ(run.code, std::nullopt) << planName(plan);
     EXPECT_EQ(run.abc().inbound, 1 + 2 + 4 + 8) << planName(plan);
   }
+}
+
+TEST(ScanMailLog, DayByDayEachSectionIsDatedByItsHeader) {
+  const std::string log = joinLines({
+      "Before the window: " + inbound(100),
+      headerLine(12, 10, 94),
+      inbound(1),
+      outbound(2),
+      "  Inbound  (OTHER) - 5 of 5 tossed",
+      headerLine(12, 10, 94),
+      inbound(4),  // a second mail run on the same day
+      headerLine("11", "Xyz", "94"),
+      inbound(8),  // an unknown month keeps December
+      headerLine("31", "Apr", "94"),
+      inbound(16),  // no such day: undated
+      headerLine(12, 12, 94),
+      "  Inbound  (OTHER) - 32 of 32 tossed",
+      "  Outbound (NONAME): 0 of 0",
+  });
+  ScanRun run(log, {}, {}, true, {ScanDetail::Daily, {1, 1}});
+  ASSERT_EQ(run.code, std::nullopt);
+  const std::map<std::string, std::vector<BaseCounts>> days = {
+      {"", {{16, 0}}}, {"1994-12-10", {{5, 2}}}, {"1994-12-11", {{8, 0}}}, {"1994-12-12", {{0, 0}}}};
+  EXPECT_EQ(run.result.daily.days, days);
+  const std::map<std::string, BaseCounts> others = {{"NONAME", {0, 0}}, {"OTHER", {37, 0}}};
+  EXPECT_EQ(run.result.daily.otherNames, others);
+  EXPECT_EQ(run.abc().inbound, 1 + 4 + 8 + 16);
+  EXPECT_EQ(run.abc().outbound, 2);
+
+  // Without the detail nothing of it is kept.
+  ScanRun totals(log);
+  EXPECT_TRUE(totals.result.daily.days.empty());
+  EXPECT_TRUE(totals.result.daily.otherNames.empty());
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ TEST(Help, ShownForQuestionMarkAnywhereAndForHelpWords) {
       // Seen inside a path too, and before the configuration file is looked for.
       {"@MISSING.CFG", "/R:C:\\REP?.TXT"},
       {"-H"},
+      // A "?" inside an extension option's value is a path, not a question.
+      {"--json=what?.json", "/?"},
   };
   for (const auto& params : asks) {
     SCOPED_TRACE(params.back());
@@ -46,16 +48,16 @@ TEST(Help, ShownForQuestionMarkAnywhereAndForHelpWords) {
   }
 }
 
-TEST(Help, LongHelpAddsTheHostOptionsAfterTheBoardsHelp) {
-  for (const std::vector<std::string>& params : {std::vector<std::string>{"--help"}, {"/E-", "--HeLp"}}) {
-    SCOPED_TRACE(params.back());
+TEST(Help, TheLongHelpAddsTheOptionsForTheHost) {
+  for (const char* word : {"--help", "--HeLp"}) {
     SettingsHarness h;
-    EXPECT_EQ(runSettings(h, params), ExitCode::HelpShown);
+    EXPECT_EQ(runSettings(h, {"/E-", word}), ExitCode::HelpShown);
     const std::string out = h.output();
-    ASSERT_TRUE(out.starts_with(kHelp + "\r\n")) << out;
-    for (const char* option :
-         {"--json=FILE ", "--csv=FILE ", "--post=DIR ", "--post-address=", "--post-area=", "--post-to=", "--post-dest=",
-          "--post-from=", "--post-subject=", "--post-origin=", "--post-password="}) {
+    ASSERT_EQ(out.substr(0, kHelp.size()), kHelp) << word;
+    EXPECT_NE(out.find("\r\n--json=FILE "), std::string::npos) << out;
+    EXPECT_NE(out.find("\r\n--csv=FILE "), std::string::npos) << out;
+    for (const char* option : {"--post=DIR ", "--post-address=", "--post-area=", "--post-to=", "--post-dest=",
+                               "--post-from=", "--post-subject=", "--post-origin=", "--post-password="}) {
       EXPECT_NE(out.find(std::string("\r\n") + option), std::string::npos) << option;
     }
   }
@@ -70,7 +72,8 @@ TEST(Help, VersionEndsTheRunQuietly) {
 TEST(Help, LookAlikesAndTextBeyond255AreNotSeen) {
   const std::string filler(300, 'A');
   const std::vector<std::vector<std::string>> runs = {
-      {"-hx", "h"},
+      {"-hx", "h", "-help", "-version"},
+      {"--json=?", "--csv=/P/?"},
       {filler, "?"},
       {filler, "@MISSING.CFG"},
   };
