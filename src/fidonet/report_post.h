@@ -16,7 +16,7 @@ namespace qv::fidonet {
 
 // The widest line a message carries, and the most text one message holds.
 inline constexpr std::size_t kMaxLineColumns = 79;
-inline constexpr std::size_t kMaxMessageText = 12 * 1024;
+inline constexpr std::size_t kMaxMessageText = std::size_t{12} * 1024;
 
 struct ReportPost {
   FtnAddress from;   // the board's own address

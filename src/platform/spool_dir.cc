@@ -77,6 +77,8 @@ std::string SpoolDir::placeNew(std::string_view bytes, const std::function<std::
   if (fd_ < 0) return {};
   // A name no taker looks for, and the process number keeps runs apart.
   const std::string temp = ".quorvex." + std::to_string(::getpid()) + ".tmp";
+  // One a crashed run left behind under this number: no run holds it now.
+  ::unlinkat(fd_, temp.c_str(), 0);
   const int fd = ::openat(fd_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) return {};
   bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;

@@ -132,8 +132,9 @@ std::vector<std::string> takeExtensionOptions(Console& console, std::span<const 
     }
     if (option == nullptr) refuse(console, "Unknown option: ", parameter);
     const std::string_view value = equals == std::string_view::npos ? std::string_view{} : text.substr(equals + 1);
-    if (!option->take(value, settings))
+    if (!option->take(value, settings)) {
       refuse(console, std::string(kBadValue) + "--" + std::string(name) + ": ", parameter);
+    }
     settings.givenOptions |= optionBit(*option);
   }
   return rest;

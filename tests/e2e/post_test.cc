@@ -73,6 +73,7 @@ class Tosser {
     }
     std::sort(numbers.begin(), numbers.end());
     std::vector<StoredMessage> found;
+    found.reserve(numbers.size());
     for (int n : numbers) found.push_back(readStored(dir.read(area + "/" + std::to_string(n) + ".msg")));
     return found;
   }
@@ -100,7 +101,7 @@ const std::string kPid =
 std::string msgidSerial(const std::string& line, const std::string& address) {
   const std::string start = "\x01MSGID: " + address + " ";
   EXPECT_TRUE(line.starts_with(start)) << line;
-  const std::string serial = line.substr(std::min(start.size(), line.size()));
+  std::string serial = line.substr(std::min(start.size(), line.size()));
   EXPECT_EQ(serial.size(), 8U);
   EXPECT_EQ(serial.find_first_not_of("0123456789abcdef"), std::string::npos) << serial;
   return serial;

@@ -187,6 +187,7 @@ fidonet::ReportPost echoPost() {
 TEST(ReportPost, LargeReportsAreSplitBetweenLinesIntoMessagesOfAtMost12KiB) {
   const fidonet::ReportPost post = echoPost();
   std::vector<std::string> lines;
+  lines.reserve(400);
   for (int i = 0; i < 400; ++i) lines.push_back("line " + std::to_string(i) + std::string(60, '.'));
   const auto parts = fidonet::splitIntoMessages(post, lines);
   ASSERT_EQ(parts.size(), 3U);
