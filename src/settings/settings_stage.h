@@ -9,10 +9,13 @@
 
 namespace qv {
 
+// Whether the parameters ask for the version line alone: --version, and no
+// help (which wins). The driver answers that before the banner.
+bool asksForVersion(std::span<const std::string> params);
+
 // Fills ctx.settings from the parameters, or ends the run: HelpShown for
-// "?" (or --help / -h), Done for --version (the banner already showed the
-// version), ConfigNotFound or IoError for the configuration file, Aborted
-// for a refused combination of switches.
+// "?" (or --help / -h), ConfigNotFound or IoError for the configuration
+// file, Aborted for a refused combination of switches.
 void runSettingsStage(RunContext& ctx, std::span<const std::string> params);
 
 }  // namespace qv
