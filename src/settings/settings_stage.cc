@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <string_view>
 
-#include "app/exit_code.h"
+#include "core/exit_code.h"
 #include "settings/config_file.h"
 #include "settings/help_text.h"
+#include "settings/settings_draft.h"
 #include "settings/switches.h"
 #include "text/short_text.h"
 #include "text/text_ops.h"
@@ -35,7 +36,8 @@ bool asksForVersion(std::span<const std::string> params) {
   return isParameter(params, "--VERSION") && !asksForHelp(params, parameterText(params));
 }
 
-void runSettingsStage(RunContext& ctx, std::span<const std::string> params) {
+RunSettings readRunSettings(Console& console, const platform::FileSystem& fs, std::span<const std::string> params) {
+  SettingsDraft ctx{console, fs, {}};
   Text255 paramText = parameterText(params);
   if (asksForHelp(params, paramText)) {
     printHelp(ctx.console);
@@ -46,6 +48,7 @@ void runSettingsStage(RunContext& ctx, std::span<const std::string> params) {
   parseSwitches(ctx, params);
   applyDefaults(ctx.settings);
   validateSettings(ctx);
+  return ctx.settings;
 }
 
 }  // namespace qv

@@ -5,7 +5,9 @@
 #include <span>
 #include <string>
 
-#include "app/run_context.h"
+#include "core/console.h"
+#include "platform/file_system.h"
+#include "settings/run_settings.h"
 
 namespace qv {
 
@@ -13,9 +15,9 @@ namespace qv {
 // help (which wins). The driver answers that before the banner.
 bool asksForVersion(std::span<const std::string> params);
 
-// Fills ctx.settings from the parameters, or ends the run: HelpShown for
-// "?" (or --help / -h), ConfigNotFound or IoError for the configuration
+// The run's settings from the parameters, or the end of the run: HelpShown
+// for "?" (or --help / -h), ConfigNotFound or IoError for the configuration
 // file, Aborted for a refused combination of switches.
-void runSettingsStage(RunContext& ctx, std::span<const std::string> params);
+RunSettings readRunSettings(Console& console, const platform::FileSystem& fs, std::span<const std::string> params);
 
 }  // namespace qv

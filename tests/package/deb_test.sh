@@ -35,7 +35,7 @@ dpkg -x "$deb" "$tmp/root"
 files=$(cd "$tmp/root" && find . ! -type d | sort)
 expected=$'./usr/bin/quorvex\n./usr/share/doc/quorvex/copyright\n./usr/share/man/man1/quorvex.1.gz'
 [ "$files" = "$expected" ] || fail "the package holds:"$'\n'"$files"
-gzip -dc "$tmp/root/usr/share/man/man1/quorvex.1.gz" | cmp -s - "$src/man/quorvex.1" || fail "the man page differs"
+gzip -dc "$tmp/root/usr/share/man/man1/quorvex.1.gz" | cmp -s - "$build/quorvex.1" || fail "the man page differs"
 # Debian's machine-readable copyright file, with the licence from LICENSE.
 copyright="$tmp/root/usr/share/doc/quorvex/copyright"
 head -n1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' \
@@ -57,5 +57,5 @@ if [ "$code" -ne 0 ]; then
   fail "the installed quorvex ended with $code"
 fi
 [ -f "$tmp/c/TG/QUOR.VEX" ] || fail "no report C:\\TG\\QUOR.VEX"
-grep -q "Report compiled by:  Quorvex v1.2" "$tmp/c/TG/QUOR.VEX" || fail "the report lacks its footer"
+grep -q "Report compiled by:  Quorvex v${version%.*}" "$tmp/c/TG/QUOR.VEX" || fail "the report lacks its footer"
 echo "ok: $(basename "$deb")"

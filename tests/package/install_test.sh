@@ -3,9 +3,9 @@
 # compressed manual page and the copyright file arrive, the installed program
 # runs from there, and the install manifest lets the README's uninstall step
 # take everything away again.
-# Usage: install_test.sh BUILD_DIR CMAKE
+# Usage: install_test.sh BUILD_DIR CMAKE VERSION
 set -euo pipefail
-build=$1 cmake=$2
+build=$1 cmake=$2 version=$3
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -25,5 +25,5 @@ out=$("$tmp/prefix/bin/quorvex" --version)
 code=$?
 set -e
 [ "$code" -eq 0 ] || fail "installed quorvex --version ended with $code"
-[ "$out" = "Quorvex v1.2" ] || fail "installed quorvex --version printed: $out"
+[ "$out" = "Quorvex v${version%.*}" ] || fail "installed quorvex --version printed: $out"
 echo "ok: install layout"

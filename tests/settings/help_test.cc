@@ -42,7 +42,7 @@ TEST(Help, ShownForQuestionMarkAnywhereAndForHelpWords) {
   };
   for (const auto& params : asks) {
     SCOPED_TRACE(params.back());
-    StageHarness h;
+    SettingsHarness h;
     EXPECT_EQ(runSettings(h, params), ExitCode::HelpShown);
     EXPECT_EQ(h.output(), kHelp);
   }
@@ -75,7 +75,7 @@ TEST(Help, LookAlikesAndTextBeyond255AreNotSeen) {
   };
   for (const auto& params : runs) {
     SCOPED_TRACE(params.back());
-    StageHarness h;
+    SettingsHarness h;
     EXPECT_EQ(runSettings(h, params), std::nullopt);
     EXPECT_EQ(h.output(), "");
   }
