@@ -7,9 +7,10 @@
 
 #include "app/messages.h"
 #include "log/base_index.h"
+#include "log/fast_path.h"
 #include "log/mail_log_format.h"
 #include "log/stretch_scan.h"
-#include "log/traffic_lane.h"
+#include "log/traffic_tally.h"
 #include "log/window_lines.h"
 #include "platform/host_file.h"
 #include "text/text_ops.h"
@@ -118,8 +119,9 @@ void scanMailLog(RunContext& ctx, const StretchPlan& plan) {
   if (ctx.scanState == ScanState::InWindow) {
     // The table is complete by now: index it once for the whole log.
     const BaseIndex index = buildBaseIndex(ctx.bases);
-    const WindowRules rules{index, bestLaneKind(), to};
+    const WindowRules rules{index, bestFastPath(), to};
     WindowPart window;
+    TrafficCounts counts;
     // A long plain file is read in stretches side by side, one thread a
     // processor; a short one, a pipe or a device, or on a machine with one
     // processor, front to back by this reader.
@@ -127,12 +129,13 @@ void scanMailLog(RunContext& ctx, const StretchPlan& plan) {
     const std::int64_t size = file.isPlainFile() ? file.size() : -1;
     if (size > 0 && static_cast<std::uint64_t>(size) > start &&
         worthStretches(plan, static_cast<std::uint64_t>(size) - start)) {
-      window = scanWindowInStretches(file, start, plan, ctx.bases, rules, period.endMonth, lines.reader());
+      window = scanWindowInStretches(file, start, plan, counts, rules, period.endMonth, lines.reader());
     } else {
       window =
-          scanWindowLines(lines.reader(), std::numeric_limits<std::uint64_t>::max(), ctx.bases, rules, period.endMonth);
+          scanWindowLines(lines.reader(), std::numeric_limits<std::uint64_t>::max(), counts, rules, period.endMonth);
     }
     requireIo(ctx.console, !window.failed, "reading", path);
+    counts.addTo(ctx.bases);
     if (window.sawHeader) {
       period.endDay = window.day;
       period.endMonth = window.month;

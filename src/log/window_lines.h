@@ -10,7 +10,8 @@
 
 #include "bbs/base_table.h"
 #include "log/base_index.h"
-#include "log/traffic_lane.h"
+#include "log/fast_path.h"
+#include "log/traffic_tally.h"
 #include "settings/mail_date.h"
 #include "text/short_text.h"
 #include "text/text_reader.h"
@@ -20,7 +21,7 @@ namespace qv {
 // What every part of one window is read by.
 struct WindowRules {
   const BaseIndex& index;  // the base table's index
-  LaneKind lane;
+  FastPath fastPath;
   MailDate to;  // the TO date; not given: the window runs to the log's end
 };
 
@@ -48,19 +49,15 @@ bool endsWindow(const DateNumbers& header, const MailDate& to);
 
 // Reads reader's lines up to the first one that starts limit bytes or more
 // into reader's source, or until the window or the text ends or a read
-// fails, and tallies their traffic into bases. month is the month text the
+// fails, and tallies their traffic into counts. month is the month text the
 // headers before the part left, which a header naming no month keeps; when
 // it is not known the part may end with needsMonth.
-WindowPart scanWindowLines(TextReader& reader, std::uint64_t limit, BaseTable& bases, const WindowRules& rules,
+WindowPart scanWindowLines(TextReader& reader, std::uint64_t limit, TrafficCounts& counts, const WindowRules& rules,
                            std::optional<ShortText<2>> month);
 
 // The window so far followed by the part right after it: the part's header
 // (if any) becomes the last one, and its ending the window's. The counts are
-// joined apart, with addCounts.
+// joined apart.
 void joinWindowPart(WindowPart& window, const WindowPart& next);
-
-// Adds the inbound and outbound counts of from to those of into, entry by
-// entry (the tables hold the same bases).
-void addCounts(BaseTable& into, const BaseTable& from);
 
 }  // namespace qv
