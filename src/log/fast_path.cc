@@ -4,6 +4,8 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <utility>
 
 #include "log/mail_log_format.h"
@@ -189,13 +191,17 @@ inline void makeMaps(const char* data, std::size_t bytes, BlockMaps& maps) {
 }
 
 // Where map's first bit among the n from at lies, counted from at; n when
-// there is none.
+// there is none. Windows is how many 64-bit windows the n bits need (n above
+// 64 * (Windows - 1) but at most 64 * Windows): worked out without a branch.
+template <std::size_t Windows>
 [[gnu::always_inline]] inline std::size_t firstIn(const Map& map, std::size_t at, std::size_t n) {
-  for (std::size_t off = 0; off < n; off += 64) {
-    const std::uint64_t bits = bitsFrom(map, at + off) & below(n - off);
-    if (bits != 0) return off + static_cast<std::size_t>(std::countr_zero(bits));
+  std::size_t first = n;
+  for (std::size_t k = Windows; k-- > 0;) {
+    const std::size_t from = 64 * k;
+    const std::uint64_t bits = bitsFrom(map, at + from) & (n > from ? below(n - from) : 0);
+    first = bits != 0 ? from + static_cast<std::size_t>(std::countr_zero(bits)) : first;
   }
-  return n;
+  return first;
 }
 
 // The first line end at or after at on the map; `bytes` when there is none.
@@ -207,47 +213,99 @@ inline void makeMaps(const char* data, std::size_t bytes, BlockMaps& maps) {
   return bytes;
 }
 
-// A line of n characters (at most the reader's longest) that starts at `at`
-// of the block and is no date header: its traffic, as the grammar has it,
-// from the maps.
-void tallyLine(const BlockMaps& m, const char* line, std::size_t at, std::size_t n, const BaseIndex& index,
-               TrafficCounts& counts) {
-  const std::size_t close = firstIn(m.close, at, n);
-  if (close == n) return;
-  const std::size_t open = firstIn(m.open, at, n);
-  if (open == n) return;
-  TrafficDirection direction = TrafficDirection::None;
-  if (firstIn(m.inbound, at, n) < n) {
-    direction = TrafficDirection::Inbound;
-  } else if (firstIn(m.outbound, at, n) < n) {
-    direction = TrafficDirection::Outbound;
-  } else {
-    return;
+[[gnu::always_inline]] inline std::uint64_t load64(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// What countOf gives for a text that is no count: past the largest one.
+constexpr std::uint32_t kNoCount = grammar::kLargestCount + 1;
+
+// A count text of `size` characters at text as a number, kNoCount when it
+// is none. The usual one, one to eight digits, is read eight bytes at once:
+// the digits moved to the top of a word and combined in pairs, fours and
+// eights. Any other text goes to parseLineCount. Reads up to 8 bytes from
+// text. (A plain number, not an optional: the processor would pass that
+// through memory piece by piece.)
+[[gnu::always_inline]] inline std::uint32_t countOf(const char* text, std::size_t size) {
+  static_assert(std::endian::native == std::endian::little, "digits are read as a little-endian word");
+  if (size - 1 < 8) {
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    const std::uint64_t word = load64(text);
+    const std::uint64_t t = word ^ 0x3030303030303030ull;  // digits become 0 to 9, nothing else does
+    const std::uint64_t nonDigit = (t | ((t & ~kHigh) + 0x7676767676767676ull)) & kHigh;
+    if ((nonDigit & below(8 * size)) == 0) {
+      std::uint64_t digits = (word - 0x3030303030303030ull) << (8 * (8 - size));
+      digits = (digits * 10 + (digits >> 8)) & 0x00FF00FF00FF00FFull;
+      digits = (digits * 100 + (digits >> 16)) & 0x0000FFFF0000FFFFull;
+      digits = (digits * 10000 + (digits >> 32)) & 0xFFFFFFFFull;
+      return digits > grammar::kLargestCount ? kNoCount : static_cast<std::uint32_t>(digits);
+    }
   }
-  if (firstIn(m.purge, at, n) < n) return;
+  const std::optional<std::uint16_t> count = parseLineCount(std::string_view(text, size));
+  return count ? *count : kNoCount;
+}
+
+// The entry of the first base named by the `length` bytes at name (at most
+// a file name's width): the name read as one word, its slot in the index
+// looked at first, a collision the index's way. Reads 8 bytes from name.
+[[gnu::always_inline]] inline std::size_t findBase(const BaseIndex& index, const char* name, std::size_t length) {
+  const std::uint64_t word = load64(name) & below(8 * length);
+  const BaseIndex::Slot& slot = index.slots[base_index_detail::slotOf(word, length)];
+  const bool same = slot.word == word && slot.length == length;
+  if (!same && slot.entry != 0) [[unlikely]] {
+    return lookupBase(index, std::string_view(name, length));
+  }
+  return same ? slot.entry : 0;
+}
+
+// A line of n characters (at most the reader's longest, and no more than
+// Windows 64-bit windows hold) that starts at `at` of the block: a date
+// header goes to headers (false when they stop), else its traffic, as the
+// grammar has it, from the maps.
+template <std::size_t Windows>
+bool tallyLine(const BlockMaps& m, const char* line, std::size_t at, std::size_t n, const BaseIndex& index,
+               TrafficCounts& counts, HeaderSink& headers) {
+  auto first = [&](const Map& map) { return firstIn<Windows>(map, at, n); };
+  if (first(m.header) < n) [[unlikely]] {
+    return headers.dateHeader(std::string_view(line, n));
+  }
+  const std::size_t close = first(m.close);
+  const std::size_t open = first(m.open);
+  const std::size_t inbound = first(m.inbound);
+  const std::size_t outbound = first(m.outbound);
+  // The test most lines end at: no parentheses, or no direction word.
+  if (((close == n) | (open == n) | ((inbound == n) & (outbound == n))) != 0) return true;
+  if (first(m.purge) < n) return true;
+  const TrafficDirection direction = inbound < n ? TrafficDirection::Inbound : TrafficDirection::Outbound;
   // The count runs from one past the count mark's following blank to just
   // before the blank in front of "of".
-  const std::size_t of = firstIn(m.of, at, n);
-  if (of == n) return;
-  std::size_t first = grammar::kCountColumn - 1;
-  const std::size_t dash = firstIn(m.inboundMark, at, n);
-  if (dash < n) first = dash + grammar::kInboundCountMark.size() + 1;
-  if (direction == TrafficDirection::Outbound) {
-    const std::size_t colon = firstIn(m.outboundMark, at, n);
-    if (colon < n) first = colon + grammar::kOutboundCountMark.size() + 1;
-  }
-  if (of < first + 2) return;  // an empty count
-  const std::optional<std::uint16_t> count = parseLineCount(std::string_view(line + first, of - 1 - first));
-  if (!count) return;
-  std::string_view name;
-  if (close > open + 1) {
-    std::size_t from = open + 1;
-    std::size_t to = close;
-    while (from < to && line[from] == ' ') ++from;
-    while (to > from && line[to - 1] == ' ') --to;
-    name = std::string_view(line + from, std::min(to - from, grammar::kNameWidth));
-  }
-  counts.add(lookupBase(index, name), direction, *count);
+  const std::size_t of = first(m.of);
+  const std::size_t dash = first(m.inboundMark);
+  const std::size_t colon = first(m.outboundMark);
+  std::size_t from = dash < n ? dash + grammar::kInboundCountMark.size() + 1 : grammar::kCountColumn - 1;
+  if (direction == TrafficDirection::Outbound && colon < n) from = colon + grammar::kOutboundCountMark.size() + 1;
+  if (of == n || of < from + 2) return true;  // no count
+  const std::uint32_t count = countOf(line + from, of - 1 - from);
+  if (count == kNoCount) return true;
+  // The name between the parentheses, blanks trimmed, cut to a file name's
+  // width; empty when ")" comes first.
+  std::size_t begin = open + 1;
+  std::size_t end = std::max(close, begin);
+  while (begin < end && line[begin] == ' ') ++begin;
+  while (end > begin && line[end - 1] == ' ') --end;
+  const std::size_t entry = findBase(index, line + begin, std::min(end - begin, grammar::kNameWidth));
+  counts.add(entry, direction, static_cast<std::uint16_t>(count));
+  return true;
+}
+
+// The same for a line of any length up to the reader's longest.
+bool lookAtLine(const BlockMaps& m, const char* line, std::size_t at, std::size_t n, const BaseIndex& index,
+                TrafficCounts& counts, HeaderSink& headers) {
+  if (n <= 64) return tallyLine<1>(m, line, at, n, index, counts, headers);
+  if (n <= 128) return tallyLine<2>(m, line, at, n, index, counts, headers);
+  return tallyLine<4>(m, line, at, n, index, counts, headers);
 }
 
 template <typename MakeMaps>
@@ -299,10 +357,8 @@ std::size_t tallyWith(MakeMaps makeMaps, std::string_view bytes, const BaseIndex
           case LineKind::Other:
             break;
         }
-      } else if (firstIn(maps.header, start, n) < n) {
-        if (!headers.dateHeader(std::string_view(line, n))) return taken + next;
-      } else {
-        tallyLine(maps, line, start, n, index, counts);
+      } else if (!lookAtLine(maps, line, start, n, index, counts, headers)) {
+        return taken + next;
       }
       start = next;
     }
