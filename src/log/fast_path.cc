@@ -36,7 +36,10 @@ struct BlockMaps {
   Map lineEnd;  // CR or LF
   Map open, close;
   Map header;  // where ten hyphens in a row start (first where any hyphen stands)
-  Map inbound, outbound, purge, of, inboundMark, outboundMark;
+  Map of, inboundMark, outboundMark;
+  // Where the longer words may start: their first two bytes. The rest is
+  // compared only in a line that the answer decides.
+  Map inbound, outbound, purge;
   std::size_t firstCtrlZ;  // the first Ctrl-Z on the maps, or kMapBytes
 };
 
@@ -87,7 +90,8 @@ struct Plain {
 
 #endif
 
-// Bit i set where Word starts at byte i of the kWidth bytes at q: its first
+// Bit i set where the first bytes of Word (all of them, or the first
+// Length of them) stand from byte i of the kWidth bytes at q on: its first
 // byte compared, then each following one.
 template <class Way, const std::string_view& Word, std::size_t... K>
 inline std::uint64_t wordStarts(const char* q, std::index_sequence<K...> /*following*/) {
@@ -96,10 +100,14 @@ inline std::uint64_t wordStarts(const char* q, std::index_sequence<K...> /*follo
   return Way::bits(hits);
 }
 
-template <class Way, const std::string_view& Word>
+template <class Way, const std::string_view& Word, std::size_t Length = Word.size()>
 inline std::uint64_t wordStarts(const char* q) {
-  return wordStarts<Way, Word>(q, std::make_index_sequence<Word.size() - 1>{});
+  static_assert(Length >= 1 && Length <= Word.size());
+  return wordStarts<Way, Word>(q, std::make_index_sequence<Length - 1>{});
 }
+
+// How many bytes of the longer words the maps compare.
+constexpr std::size_t kWordPrefix = 2;
 
 // The maps of `words` words of bytes from data. Every value is worked out
 // before any is stored: a store to a map could otherwise be taken to change
@@ -117,9 +125,9 @@ inline void mapWords(const char* data, std::size_t words, BlockMaps& maps) {
       open |= Way::bits(Way::eq(v, grammar::kNameOpen)) << h;
       close |= Way::bits(Way::eq(v, grammar::kNameClose)) << h;
       hyphen |= Way::bits(Way::eq(v, grammar::kHeaderMark[0])) << h;
-      inbound |= wordStarts<Way, grammar::kInbound>(q) << h;
-      outbound |= wordStarts<Way, grammar::kOutbound>(q) << h;
-      purge |= wordStarts<Way, grammar::kPurge>(q) << h;
+      inbound |= wordStarts<Way, grammar::kInbound, kWordPrefix>(q) << h;
+      outbound |= wordStarts<Way, grammar::kOutbound, kWordPrefix>(q) << h;
+      purge |= wordStarts<Way, grammar::kPurge, kWordPrefix>(q) << h;
       of |= wordStarts<Way, grammar::kOf>(q) << h;
       inboundMark |= wordStarts<Way, grammar::kInboundCountMark>(q) << h;
       outboundMark |= wordStarts<Way, grammar::kOutboundCountMark>(q) << h;
@@ -247,6 +255,32 @@ constexpr std::uint32_t kNoCount = grammar::kLargestCount + 1;
   return count ? *count : kNoCount;
 }
 
+// The grammar's word as a little-endian word, to compare with 8 bytes of a
+// line.
+template <const std::string_view& Word>
+constexpr std::uint64_t kPacked = [] {
+  static_assert(Word.size() <= 8);
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < Word.size(); ++i) word |= std::uint64_t{static_cast<unsigned char>(Word[i])} << (8 * i);
+  return word;
+}();
+
+// True when Word stands whole at one of the places where map says it may
+// start, among the n bytes of the line from at. A word never runs past its
+// line: the line end is none of its bytes. Reads 8 bytes from each place.
+template <std::size_t Windows, const std::string_view& Word>
+[[gnu::always_inline]] inline bool holdsWord(const Map& map, const char* line, std::size_t at, std::size_t n) {
+  for (std::size_t k = 0; k < Windows; ++k) {
+    const std::size_t from = 64 * k;
+    std::uint64_t bits = bitsFrom(map, at + from) & (n > from ? below(n - from) : 0);
+    for (; bits != 0; bits &= bits - 1) {
+      const std::size_t place = from + static_cast<std::size_t>(std::countr_zero(bits));
+      if ((load64(line + place) & below(8 * Word.size())) == kPacked<Word>) return true;
+    }
+  }
+  return false;
+}
+
 // The entry of the first base named by the `length` bytes at name (at most
 // a file name's width): the name read as one word, its slot in the index
 // looked at first, a collision the index's way. Reads 8 bytes from name.
@@ -273,12 +307,16 @@ bool tallyLine(const BlockMaps& m, const char* line, std::size_t at, std::size_t
   }
   const std::size_t close = first(m.close);
   const std::size_t open = first(m.open);
-  const std::size_t inbound = first(m.inbound);
-  const std::size_t outbound = first(m.outbound);
-  // The test most lines end at: no parentheses, or no direction word.
-  if (((close == n) | (open == n) | ((inbound == n) & (outbound == n))) != 0) return true;
-  if (first(m.purge) < n) return true;
-  const TrafficDirection direction = inbound < n ? TrafficDirection::Inbound : TrafficDirection::Outbound;
+  // The test most lines end at: no parentheses, or not even the start of a
+  // direction word.
+  if (((close == n) | (open == n) | ((first(m.inbound) == n) & (first(m.outbound) == n))) != 0) return true;
+  TrafficDirection direction = TrafficDirection::Outbound;
+  if (holdsWord<Windows, grammar::kInbound>(m.inbound, line, at, n)) {
+    direction = TrafficDirection::Inbound;
+  } else if (!holdsWord<Windows, grammar::kOutbound>(m.outbound, line, at, n)) {
+    return true;
+  }
+  if (holdsWord<Windows, grammar::kPurge>(m.purge, line, at, n)) return true;
   // The count runs from one past the count mark's following blank to just
   // before the blank in front of "of".
   const std::size_t of = first(m.of);
