@@ -155,6 +155,17 @@ inline void mapWords(const char* data, std::size_t words, BlockMaps& maps) {
   return (map[w] >> shift) | ((map[w + 1] << 1) << (63 - shift));
 }
 
+// At least kWindow bits of map from bit at on (the bits past them are those
+// that follow on the map): one load from the byte that holds bit at.
+constexpr std::size_t kWindow = 56;
+
+[[gnu::always_inline]] inline std::uint64_t windowAt(const Map& map, std::size_t at) {
+  static_assert(std::endian::native == std::endian::little, "a map's bytes are read in the order of its bits");
+  std::uint64_t bits;
+  std::memcpy(&bits, reinterpret_cast<const unsigned char*>(map.data()) + at / 8, sizeof bits);
+  return bits >> (at % 8);
+}
+
 // The hyphen map becomes the map of where ten hyphens in a row start.
 void markHeaders(Map& map, std::size_t words) {
   static_assert(grammar::kHeaderMark.size() <= 64, "a run is found within two words");
@@ -198,24 +209,30 @@ inline void makeMaps(const char* data, std::size_t bytes, BlockMaps& maps) {
   return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
 }
 
+// The bits of a line of n characters from at in its k-th window.
+[[gnu::always_inline]] inline std::uint64_t lineWindow(const Map& map, std::size_t at, std::size_t n, std::size_t k) {
+  const std::size_t from = kWindow * k;
+  return windowAt(map, at + from) & (n > from ? below(std::min(n - from, kWindow)) : 0);
+}
+
 // Where map's first bit among the n from at lies, counted from at; n when
-// there is none. Windows is how many 64-bit windows the n bits need (n above
-// 64 * (Windows - 1) but at most 64 * Windows): worked out without a branch.
+// there is none. Windows is how many windows the n bits need (n above
+// kWindow * (Windows - 1) but at most kWindow * Windows): worked out without
+// a branch.
 template <std::size_t Windows>
 [[gnu::always_inline]] inline std::size_t firstIn(const Map& map, std::size_t at, std::size_t n) {
   std::size_t first = n;
   for (std::size_t k = Windows; k-- > 0;) {
-    const std::size_t from = 64 * k;
-    const std::uint64_t bits = bitsFrom(map, at + from) & (n > from ? below(n - from) : 0);
-    first = bits != 0 ? from + static_cast<std::size_t>(std::countr_zero(bits)) : first;
+    const std::uint64_t bits = lineWindow(map, at, n, k);
+    first = bits != 0 ? kWindow * k + static_cast<std::size_t>(std::countr_zero(bits)) : first;
   }
   return first;
 }
 
 // The first line end at or after at on the map; `bytes` when there is none.
 [[gnu::always_inline]] inline std::size_t lineEndFrom(const Map& map, std::size_t at, std::size_t bytes) {
-  for (; at < bytes; at += 64) {
-    const std::uint64_t bits = bitsFrom(map, at);
+  for (; at < bytes; at += kWindow) {
+    const std::uint64_t bits = windowAt(map, at) & below(kWindow);
     if (bits != 0) return at + static_cast<std::size_t>(std::countr_zero(bits));
   }
   return bytes;
@@ -271,10 +288,8 @@ constexpr std::uint64_t kPacked = [] {
 template <std::size_t Windows, const std::string_view& Word>
 [[gnu::always_inline]] inline bool holdsWord(const Map& map, const char* line, std::size_t at, std::size_t n) {
   for (std::size_t k = 0; k < Windows; ++k) {
-    const std::size_t from = 64 * k;
-    std::uint64_t bits = bitsFrom(map, at + from) & (n > from ? below(n - from) : 0);
-    for (; bits != 0; bits &= bits - 1) {
-      const std::size_t place = from + static_cast<std::size_t>(std::countr_zero(bits));
+    for (std::uint64_t bits = lineWindow(map, at, n, k); bits != 0; bits &= bits - 1) {
+      const std::size_t place = kWindow * k + static_cast<std::size_t>(std::countr_zero(bits));
       if ((load64(line + place) & below(8 * Word.size())) == kPacked<Word>) return true;
     }
   }
@@ -341,9 +356,10 @@ bool tallyLine(const BlockMaps& m, const char* line, std::size_t at, std::size_t
 // The same for a line of any length up to the reader's longest.
 bool lookAtLine(const BlockMaps& m, const char* line, std::size_t at, std::size_t n, const BaseIndex& index,
                 TrafficCounts& counts, HeaderSink& headers) {
-  if (n <= 64) return tallyLine<1>(m, line, at, n, index, counts, headers);
-  if (n <= 128) return tallyLine<2>(m, line, at, n, index, counts, headers);
-  return tallyLine<4>(m, line, at, n, index, counts, headers);
+  static_assert(5 * kWindow >= kLongestLine);
+  if (n <= kWindow) return tallyLine<1>(m, line, at, n, index, counts, headers);
+  if (n <= 2 * kWindow) return tallyLine<2>(m, line, at, n, index, counts, headers);
+  return tallyLine<5>(m, line, at, n, index, counts, headers);
 }
 
 template <typename MakeMaps>
