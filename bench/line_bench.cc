@@ -104,7 +104,7 @@ void perLine(benchmark::State& state, std::size_t lines) {
   // Seconds per line, shown with its SI prefix (e.g. 35.2ns).
   state.counters["per_line"] = benchmark::Counter(
       static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sampleLog().size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(sampleLog().size()));
 }
 
 void BM_ReadLines(benchmark::State& state) {
@@ -195,7 +195,7 @@ void BM_FastPath(benchmark::State& state) {
     return;
   }
   const qv::BaseTable table = sampleTable();
-  std::size_t lines = std::count(sampleLog().begin(), sampleLog().end(), '\n');
+  const auto lines = static_cast<std::size_t>(std::count(sampleLog().begin(), sampleLog().end(), '\n'));
   for (auto _ : state) {
     benchmark::DoNotOptimize(qv::test::tallyLog(sampleLog(), table, path).inbound.data());
   }

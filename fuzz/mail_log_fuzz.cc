@@ -32,10 +32,11 @@ void checkHeader(std::string_view line) {
   bool header = qv::isDateHeader(line);
   FUZZ_CHECK(header == (line.find(qv::grammar::kHeaderMark) != std::string_view::npos));
 
-  qv::ShortText<2> day = "xx", month = "xx", year = "xx";
-  qv::readHeaderDate(line, day, month, year);
-  FUZZ_CHECK(day == expectedDateText(line, qv::grammar::kDayColumn));
-  FUZZ_CHECK(year == expectedDateText(line, qv::grammar::kYearColumn));
+  qv::HeaderDate date{"xx", "xx", "xx"};
+  qv::readHeaderDate(line, date);
+  const qv::ShortText<2>& month = date.month;
+  FUZZ_CHECK(date.day == expectedDateText(line, qv::grammar::kDayColumn));
+  FUZZ_CHECK(date.year == expectedDateText(line, qv::grammar::kYearColumn));
   const auto monthAt = static_cast<std::size_t>(qv::grammar::kMonthColumn);
   std::string_view name =
       line.size() >= monthAt ? line.substr(monthAt - 1, qv::grammar::kMonthLetters) : std::string_view{};

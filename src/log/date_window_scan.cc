@@ -5,7 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "app/messages.h"
+#include "core/exit_code.h"
+#include "core/messages.h"
 #include "log/base_index.h"
 #include "log/fast_path.h"
 #include "log/mail_log_format.h"
@@ -31,9 +32,7 @@ ShortText<2> periodText(unsigned number) {
 // none was given); like a header's year it shows its last two digits, so
 // /T:1/15/100 ends the period at 01/15/00, not at "10".
 void endAtToDate(ReportPeriod& period, const MailDate& to) {
-  period.endDay = periodText(to.day);
-  period.endMonth = periodText(to.month);
-  period.endYear = periodText(to.year);
+  period.end = {periodText(to.day), periodText(to.month), periodText(to.year)};
 }
 
 bool opensWindow(const DateNumbers& header, const MailDate& from) {
@@ -47,7 +46,8 @@ bool opensWindow(const DateNumbers& header, const MailDate& from) {
 // closes as the stack unwinds).
 class LogLines {
  public:
-  LogLines(RunContext& ctx, platform::HostFile& file, std::string_view path) : ctx_(ctx), reader_(file), path_(path) {}
+  LogLines(Console& console, platform::HostFile& file, std::string_view path)
+      : console_(console), reader_(file), path_(path) {}
 
   std::optional<std::string_view> next() {
     std::string_view line;
@@ -68,57 +68,52 @@ class LogLines {
 
  private:
   void checkRead() {
-    if (reader_.failed()) requireIo(ctx_.console, false, "reading", path_);
+    if (reader_.failed()) requireIo(console_, false, "reading", path_);
   }
 
-  RunContext& ctx_;
+  Console& console_;
   TextReader reader_;
   std::string_view path_;
 };
 
 }  // namespace
 
-void scanMailLog(RunContext& ctx) { scanMailLog(ctx, defaultStretchPlan()); }
+ScanResult scanMailLog(Console& console, const platform::FileSystem& fs, std::string_view path, const DateWindow& dates,
+                       const BaseTable& bases, const StretchPlan& plan) {
+  const MailDate& from = dates.from;
+  const MailDate& to = dates.to;
+  ScanResult result{bases, {}, WindowEnd::TextEnd};
+  ReportPeriod& period = result.period;
 
-void scanMailLog(RunContext& ctx, const StretchPlan& plan) {
-  const std::string path = joinText(ctx.settings.logDir, ctx.settings.logName);
-  const MailDate& from = ctx.settings.fromDate;
-  const MailDate& to = ctx.settings.toDate;
-  ReportPeriod& period = ctx.period;
+  console.write(std::string("Processing ").append(path).append(" . . ."));
+  platform::HostFile file = fs.openRead(path);
+  requireIo(console, file.isOpen(), "opening", path);
+  LogLines lines(console, file, path);
 
-  ctx.console.write("Processing " + path + " . . .");
-  platform::HostFile file = ctx.fs.openRead(path);
-  requireIo(ctx.console, file.isOpen(), "opening", path);
-  LogLines lines(ctx, file, path);
-
-  ctx.scanState = ScanState::BeforeStart;
-  while (ctx.scanState == ScanState::BeforeStart) {
+  bool opened = false;
+  while (!opened) {
     std::optional<std::string_view> line = lines.next();
     if (!line) break;
     if (!isDateHeader(*line)) continue;
-    readHeaderDate(*line, period.startDay, period.startMonth, period.startYear);
-    DateNumbers header = headerNumbers(period.startDay, period.startMonth, period.startYear);
-    if (!opensWindow(header, from)) continue;
-    ctx.scanState = ScanState::InWindow;
-    // A start header already past the TO date opens an empty window: what
-    // follows it lies outside the requested period.
-    if (endsWindow(header, to)) {
-      endAtToDate(period, to);
-      ctx.scanState = ScanState::Finished;
-    }
+    readHeaderDate(*line, period.start);
+    opened = opensWindow(period.start.numbers(), from);
   }
-
-  if (ctx.scanState == ScanState::BeforeStart) {
-    ctx.console.line("Start date " + std::to_string(from.month) + "/" + std::to_string(from.day) + "/" +
-                     std::to_string(from.year) + " not found.  Aborting program . . .");
-    ctx.console.line();
+  if (!opened) {
+    console.line("Start date " + std::to_string(from.month) + "/" + std::to_string(from.day) + "/" +
+                 std::to_string(from.year) + " not found.  Aborting program . . .");
+    console.line();
     file.close();
     endRun(ExitCode::Aborted);
   }
 
-  if (ctx.scanState == ScanState::InWindow) {
+  if (liesPastTo(period.start.numbers(), to)) {
+    // A start header already past the TO date opens an empty window: what
+    // follows it lies outside the requested period.
+    endAtToDate(period, to);
+    result.end = WindowEnd::StartPastTo;
+  } else {
     // The table is complete by now: index it once for the whole log.
-    const BaseIndex index = buildBaseIndex(ctx.bases);
+    const BaseIndex index = buildBaseIndex(result.counted);
     const WindowRules rules{index, bestFastPath(), to};
     WindowPart window;
     TrafficCounts counts;
@@ -129,24 +124,23 @@ void scanMailLog(RunContext& ctx, const StretchPlan& plan) {
     const std::int64_t size = file.isPlainFile() ? file.size() : -1;
     if (size > 0 && static_cast<std::uint64_t>(size) > start &&
         worthStretches(plan, static_cast<std::uint64_t>(size) - start)) {
-      window = scanWindowInStretches(file, start, plan, counts, rules, period.endMonth, lines.reader());
+      window = scanWindowInStretches(file, start, plan, counts, rules, period.end.month, lines.reader());
     } else {
-      window =
-          scanWindowLines(lines.reader(), std::numeric_limits<std::uint64_t>::max(), counts, rules, period.endMonth);
+      window = scanWindowLines(lines.reader(), std::numeric_limits<std::uint64_t>::max(), counts, rules,
+                               period.end.month);
     }
-    requireIo(ctx.console, !window.failed, "reading", path);
-    counts.addTo(ctx.bases);
-    if (window.sawHeader) {
-      period.endDay = window.day;
-      period.endMonth = window.month;
-      period.endYear = window.year;
+    requireIo(console, !window.failed, "reading", path);
+    counts.addTo(result.counted);
+    if (window.sawHeader) period.end = window.date;
+    if (window.endsWindow) {
+      endAtToDate(period, to);
+      result.end = WindowEnd::HeaderPastTo;
     }
-    if (window.endsWindow) endAtToDate(period, to);
-    ctx.scanState = ScanState::Finished;
   }
 
-  requireIo(ctx.console, file.close(), "closing", path);
-  ctx.console.line();
+  requireIo(console, file.close(), "closing", path);
+  console.line();
+  return result;
 }
 
 }  // namespace qv

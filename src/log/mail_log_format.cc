@@ -82,7 +82,7 @@ template <char C>
 // The first place where one of the grammar's words stands. The word is
 // known when compiling, so the comparison stays inline.
 template <const std::string_view& Word>
-[[gnu::always_inline]] inline std::size_t findText(std::string_view line, std::size_t from = 0) {
+[[gnu::always_inline]] inline std::size_t findMarker(std::string_view line, std::size_t from = 0) {
   constexpr std::size_t length = Word.size();
   return findWhere<Word[0]>(line, from, [&](std::size_t pos) {
     return line.size() - pos >= length && std::memcmp(line.data() + pos, Word.data(), length) == 0;
@@ -133,27 +133,27 @@ long countColumnAfter(std::size_t at, std::string_view mark) { return static_cas
     traffic.name = line.substr(from, std::min(to - from, grammar::kNameWidth));
   }
   traffic.count = {};
-  if (findText<grammar::kInbound>(line) != kNone) {
+  if (findMarker<grammar::kInbound>(line) != kNone) {
     traffic.direction = TrafficDirection::Inbound;
-  } else if (findText<grammar::kOutbound>(line) != kNone) {
+  } else if (findMarker<grammar::kOutbound>(line) != kNone) {
     traffic.direction = TrafficDirection::Outbound;
   } else {
     traffic.direction = TrafficDirection::None;
     return true;
   }
 
-  const std::size_t of = findText<grammar::kOf>(line);
+  const std::size_t of = findMarker<grammar::kOf>(line);
   if (of == kNone) return true;
   // In columns (from 1): the count runs from just past the marker's
   // following blank to just before the blank in front of "of". Held as
   // long, so a marker at the very end of a full line puts the start past the
   // end and the count comes out empty. No ")" stands before the first one.
   const long last = static_cast<long>(of) - 1;
-  const std::size_t dash = findText<grammar::kInboundCountMark>(line, close);
+  const std::size_t dash = findMarker<grammar::kInboundCountMark>(line, close);
   long first =
       dash == kNone ? static_cast<long>(grammar::kCountColumn) : countColumnAfter(dash, grammar::kInboundCountMark);
   if (traffic.direction == TrafficDirection::Outbound) {
-    const std::size_t colon = findText<grammar::kOutboundCountMark>(line, close);
+    const std::size_t colon = findMarker<grammar::kOutboundCountMark>(line, close);
     if (colon != kNone) first = countColumnAfter(colon, grammar::kOutboundCountMark);
   }
   if (last >= first) traffic.count = columns(line, first, last - first + 1);
@@ -187,19 +187,19 @@ std::size_t headerMonth(std::string_view line) {
   return 0;
 }
 
-void readHeaderDate(std::string_view line, ShortText<2>& day, ShortText<2>& month, ShortText<2>& year) {
-  day = columns(line, grammar::kDayColumn, grammar::kDateWidth);
-  year = columns(line, grammar::kYearColumn, grammar::kDateWidth);
-  if (std::size_t m = headerMonth(line)) month = monthText(m);
-  zeroFix(day);
-  zeroFix(year);
-  zeroFix(month);
+void readHeaderDate(std::string_view line, HeaderDate& date) {
+  date.day = columns(line, grammar::kDayColumn, grammar::kDateWidth);
+  date.year = columns(line, grammar::kYearColumn, grammar::kDateWidth);
+  if (std::size_t m = headerMonth(line)) date.month = monthText(m);
+  zeroFix(date.day);
+  zeroFix(date.year);
+  zeroFix(date.month);
 }
 
 std::optional<TrafficLine> splitTrafficLine(std::string_view line) {
   line = line.substr(0, grammar::kLongestLine);
   TrafficLine traffic;
-  if (findText<grammar::kPurge>(line) != kNone || !splitUnmarked(line, traffic)) return std::nullopt;
+  if (findMarker<grammar::kPurge>(line) != kNone || !splitUnmarked(line, traffic)) return std::nullopt;
   return traffic;
 }
 

@@ -95,7 +95,7 @@ class StretchScan {
         counts_(counts),
         rules_(rules),
         reader_(reader) {
-    window_.month = month;
+    window_.date.month = month;
     // Twice as many stretches as threads may wait to be joined: a thread
     // seldom waits for a slow one, and little is read past a window's end.
     outcomes_.resize(2 * std::size_t{threads_});
@@ -212,7 +212,7 @@ class StretchScan {
       if (next.part.needsMonth) {
         // Seldom (a damaged header): read under the lock, which holds the
         // others back only this once.
-        scan(w, joined_, next, window_.month);
+        scan(w, joined_, next, window_.date.month);
         if (next.part.endsScan()) stop_ = std::min(stop_, joined_ + 1);
       }
       next.counts.addTo(counts_);

@@ -9,11 +9,7 @@
 
 namespace qv {
 
-DateNumbers headerNumbers(const ShortText<2>& day, const ShortText<2>& month, const ShortText<2>& year) {
-  return {numericValue(month), numericValue(day), numericValue(year)};
-}
-
-bool endsWindow(const DateNumbers& header, const MailDate& to) {
+bool liesPastTo(const DateNumbers& header, const MailDate& to) {
   return to.given() && dateAfter(header, numbersOf(to));
 }
 
@@ -33,9 +29,9 @@ class PartHeaders final : public HeaderSink {
       return false;
     }
     monthKnown_ = true;
-    readHeaderDate(line, part_.day, part_.month, part_.year);
+    readHeaderDate(line, part_.date);
     part_.sawHeader = true;
-    if (endsWindow(headerNumbers(part_.day, part_.month, part_.year), rules_.to)) {
+    if (liesPastTo(part_.date.numbers(), rules_.to)) {
       part_.endsWindow = true;
       return false;
     }
@@ -53,7 +49,7 @@ class PartHeaders final : public HeaderSink {
 WindowPart scanWindowLines(TextReader& reader, std::uint64_t limit, TrafficCounts& counts, const WindowRules& rules,
                            std::optional<ShortText<2>> month) {
   WindowPart part;
-  if (month) part.month = *month;
+  if (month) part.date.month = *month;
   PartHeaders headers(part, rules, month.has_value());
   TrafficLine traffic;
   std::string_view line;
@@ -98,9 +94,7 @@ WindowPart scanWindowLines(TextReader& reader, std::uint64_t limit, TrafficCount
 void joinWindowPart(WindowPart& window, const WindowPart& next) {
   if (next.sawHeader) {
     window.sawHeader = true;
-    window.day = next.day;
-    window.month = next.month;
-    window.year = next.year;
+    window.date = next.date;
   }
   window.endsWindow = next.endsWindow;
   window.endsText = next.endsText;

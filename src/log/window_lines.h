@@ -9,10 +9,11 @@
 #include <optional>
 
 #include "bbs/base_table.h"
+#include "core/mail_date.h"
 #include "log/base_index.h"
 #include "log/fast_path.h"
+#include "log/header_date.h"
 #include "log/traffic_tally.h"
-#include "settings/mail_date.h"
 #include "text/short_text.h"
 #include "text/text_reader.h"
 
@@ -27,7 +28,7 @@ struct WindowRules {
 
 struct WindowPart {
   bool sawHeader = false;  // a date header lay in the part; the last one's date:
-  ShortText<2> day, month, year;
+  HeaderDate date;
   bool endsWindow = false;  // that header lies past the TO date: nothing after it counts
   bool endsText = false;    // the log ended in the part (its end or a Ctrl-Z)
   bool failed = false;      // a read failed, so the part may be incomplete
@@ -40,12 +41,9 @@ struct WindowPart {
   bool endsScan() const { return endsWindow || endsText || failed; }
 };
 
-// A header's date as readHeaderDate took it, as numbers.
-DateNumbers headerNumbers(const ShortText<2>& day, const ShortText<2>& month, const ShortText<2>& year);
-
 // True when a header of that date lies past the TO date, which ends the
 // window; never when no TO date is given.
-bool endsWindow(const DateNumbers& header, const MailDate& to);
+bool liesPastTo(const DateNumbers& header, const MailDate& to);
 
 // Reads reader's lines up to the first one that starts limit bytes or more
 // into reader's source, or until the window or the text ends or a read

@@ -72,11 +72,6 @@ std::int64_t HostFile::size() const {
   return static_cast<std::int64_t>(st.st_size);
 }
 
-std::int64_t HostFile::position() const {
-  if (fd_ < 0) return -1;
-  return static_cast<std::int64_t>(::lseek(fd_, 0, SEEK_CUR));
-}
-
 bool HostFile::seek(std::int64_t offset) { return fd_ >= 0 && ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0; }
 
 bool HostFile::truncate(std::int64_t length) { return fd_ >= 0 && ::ftruncate(fd_, static_cast<off_t>(length)) == 0; }

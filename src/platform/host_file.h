@@ -34,8 +34,7 @@ class HostFile final : public ByteSource, public PositionedSource {
   // All of text; false on failure, a full device included.
   bool write(std::string_view text);
 
-  std::int64_t size() const;      // -1 on failure
-  std::int64_t position() const;  // -1 on failure
+  std::int64_t size() const;  // -1 on failure
   bool seek(std::int64_t offset);
   bool truncate(std::int64_t length);
   // Holds the file for this process alone until it is closed.

@@ -2,24 +2,22 @@
 
 #include <string>
 
-#include "app/messages.h"
+#include "core/messages.h"
 
 namespace qv {
 
-void purgeMailLog(RunContext& ctx) {
-  if (!ctx.settings.purgeLog) return;
-  std::string logPath = ctx.settings.logDir.str() + ctx.settings.logName.str();
-  bool erased = ctx.fs.erase(logPath);
+void purgeMailLog(Console& console, const platform::FileSystem& fs, std::string_view logPath) {
+  bool erased = fs.erase(logPath);
   if (erased) {
-    ctx.console.line("Erasing " + logPath);
-    ctx.console.line();
+    console.line(std::string("Erasing ").append(logPath));
+    console.line();
   }
-  requireIo(ctx.console, erased, "erasing", logPath);
+  requireIo(console, erased, "erasing", logPath);
 }
 
-void printRunSummary(RunContext& ctx) {
-  ctx.console.line("Done:  Processed " + std::to_string(ctx.bases.entries.size()) + " bases.");
-  ctx.console.line();
+void printRunSummary(Console& console, std::size_t baseCount) {
+  console.line("Done:  Processed " + std::to_string(baseCount) + " bases.");
+  console.line();
   endRun(ExitCode::Done);
 }
 

@@ -147,7 +147,8 @@ bool TextReader::skipLineBefore(std::uint64_t limit) {
     if (!fill()) return false;
     const std::uint64_t at = received_ - static_cast<std::uint64_t>(end_ - pos_);
     if (at >= limit) return false;
-    const char* stop = pos_ + static_cast<std::size_t>(std::min<std::uint64_t>(end_ - pos_, limit - at));
+    const char* stop =
+        pos_ + static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(end_ - pos_), limit - at));
     const char* brk = findLineBreak(pos_, stop);
     pos_ = brk;
     if (brk == stop) continue;

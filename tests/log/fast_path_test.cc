@@ -242,7 +242,7 @@ TEST(FastPath, AgreesWithTheCarefulWayOnLineEndsAtEveryPlace) {
 TEST(FastPath, AgreesWithTheCarefulWayOnRunsOfOddLines) {
   const std::string inbound = "  Inbound  (ABC) - 7 of 7\r\n";
   for (std::string_view odd : {"\n", "\r", "\r\n", "\r\r\n", "\n\r"}) {
-    for (std::size_t run : {1, 2, 63, 64, 65, 127, 200, 5000, 9000}) {
+    for (std::size_t run : {1U, 2U, 63U, 64U, 65U, 127U, 200U, 5000U, 9000U}) {
       std::string middle;
       for (std::size_t i = 0; i < run; ++i) middle += odd;
       for (const std::string& log :
