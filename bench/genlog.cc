@@ -250,21 +250,41 @@ void writeTrafficLine(Random& rnd, Shape shape, LineKind kind, const std::string
   text = linePrefix(rnd, shape);
   switch (shape) {
     case Shape::Last:
-      text += std::string(in ? "Tossed" : purge ? "Purge" : "Scanned") + " (" + name + mark + numbers + " messages " +
-              (in ? "Inbound" : purge ? "removed" : "Outbound");
+      text += std::string(in      ? "Tossed"
+                          : purge ? "Purge"
+                                  : "Scanned") +
+              " (" + name + mark + numbers + " messages " +
+              (in      ? "Inbound"
+               : purge ? "removed"
+                       : "Outbound");
       break;
     case Shape::First:
-      text += std::string(in ? "Inbound" : purge ? "Purge" : "Outbound") + " (" + name + mark + numbers + " messages " +
-              (in ? "tossed" : purge ? "removed" : "exported");
+      text += std::string(in      ? "Inbound"
+                          : purge ? "Purge"
+                                  : "Outbound") +
+              " (" + name + mark + numbers + " messages " +
+              (in      ? "tossed"
+               : purge ? "removed"
+                       : "exported");
       break;
     case Shape::Mailer:
     case Shape::Past64:
-      text += std::string(in ? "Inbound mail for area" : purge ? "Purge mail in area" : "Outbound mail for area") +
-              " (" + name + mark + numbers + (in ? " tossed" : purge ? " removed" : " exported");
+      text += std::string(in      ? "Inbound mail for area"
+                          : purge ? "Purge mail in area"
+                                  : "Outbound mail for area") +
+              " (" + name + mark + numbers +
+              (in      ? " tossed"
+               : purge ? " removed"
+                       : " exported");
       break;
     default:
-      text += std::string(in ? "  Inbound  (" : purge ? "  Purge    (" : "  Outbound (") + name + mark + numbers +
-              (in ? " messages tossed" : purge ? " messages removed" : " messages exported");
+      text += std::string(in      ? "  Inbound  ("
+                          : purge ? "  Purge    ("
+                                  : "  Outbound (") +
+              name + mark + numbers +
+              (in      ? " messages tossed"
+               : purge ? " messages removed"
+                       : " messages exported");
       break;
   }
 }
@@ -285,10 +305,10 @@ void writeOtherLine(Random& rnd, LogWriter& log, Shape shape, std::string& text)
   } else if (pick < 8) {
     // Parentheses but no direction word: the tally passes these over.
     text += "  Packed mail for 1:" + std::to_string(100 + rnd.below(900)) + "/" + std::to_string(rnd.below(100)) +
-           " (crash), " + std::to_string(1 + rnd.below(9)) + " packets";
+            " (crash), " + std::to_string(1 + rnd.below(9)) + " packets";
   } else {
     text += "  Bad packet from 2:" + std::to_string(200 + rnd.below(300)) + "/" + std::to_string(rnd.below(50)) +
-           " renamed to " + std::to_string(10000000 + rnd.below(89999999)) + ".BAD";
+            " renamed to " + std::to_string(10000000 + rnd.below(89999999)) + ".BAD";
   }
   log.line(text);
 }
@@ -314,7 +334,7 @@ int main(int argc, char** argv) {
       lf = true;
     } else if (arg == "--shape" && i + 1 < argc) {
       const std::string_view name = argv[++i];
-      auto known = std::find(std::begin(kShapeNames), std::end(kShapeNames), name);
+      const auto* known = std::find(std::begin(kShapeNames), std::end(kShapeNames), name);
       if (known == std::end(kShapeNames)) {
         std::cerr << "genlog: unknown shape " << name << "\n";
         return 2;

@@ -126,8 +126,8 @@ ScanResult scanMailLog(Console& console, const platform::FileSystem& fs, std::st
         worthStretches(plan, static_cast<std::uint64_t>(size) - start)) {
       window = scanWindowInStretches(file, start, plan, counts, rules, period.end.month, lines.reader());
     } else {
-      window = scanWindowLines(lines.reader(), std::numeric_limits<std::uint64_t>::max(), counts, rules,
-                               period.end.month);
+      window =
+          scanWindowLines(lines.reader(), std::numeric_limits<std::uint64_t>::max(), counts, rules, period.end.month);
     }
     requireIo(console, !window.failed, "reading", path);
     counts.addTo(result.counted);

@@ -324,7 +324,9 @@ bool tallyLine(const BlockMaps& m, const char* line, std::size_t at, std::size_t
   const std::size_t open = first(m.open);
   // The test most lines end at: no parentheses, or not even the start of a
   // direction word.
-  if (((close == n) | (open == n) | ((first(m.inbound) == n) & (first(m.outbound) == n))) != 0) return true;
+  // Each test as 0 or 1, joined without a branch.
+  const auto missing = [n](std::size_t place) { return static_cast<unsigned>(place == n); };
+  if ((missing(close) | missing(open) | (missing(first(m.inbound)) & missing(first(m.outbound)))) != 0) return true;
   TrafficDirection direction = TrafficDirection::Outbound;
   if (holdsWord<Windows, grammar::kInbound>(m.inbound, line, at, n)) {
     direction = TrafficDirection::Inbound;
