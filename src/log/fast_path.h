@@ -4,13 +4,14 @@
 //
 // For a block of bytes at a time it first makes maps, one bit a byte, of
 // where each of the grammar's markers starts: the line ends, "(" and ")",
-// ten hyphens in a row, the direction words, "Purge", "of" and the two
-// count marks. Every word is compared in vector registers, its first byte
-// and each following one, so a bit is set only where the whole word stands.
-// Each line's questions (its first "(" and ")", whether it holds a
-// direction word or "Purge", its first "of", ") -" and "):") are then
-// answered with bit operations over the line's range; a line without
-// parentheses or without a direction word costs a mask test.
+// ten hyphens in a row, "of" and the two count marks, each compared in
+// vector registers byte after byte, so a bit is set only where the whole
+// marker stands; and the direction words and "Purge" by their first two
+// bytes, the rest compared only in a line whose outcome it decides. Each
+// line's questions (its first "(" and ")", whether it holds a direction
+// word or "Purge", its first "of", ") -" and "):") are then answered with
+// bit operations over the line's range; a line without parentheses or
+// without a direction word costs a mask test.
 #pragma once
 
 #include <cstddef>
