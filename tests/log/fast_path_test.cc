@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/line_scan.h"
+#include "support/log_builders.h"
 
 namespace qv {
 namespace {
@@ -19,15 +20,7 @@ constexpr std::string_view kHeader = "----------  Tue 01 Jun 99 08:23:16  Mail r
 
 // The names the lines below use, a second ABC (never counted: the first
 // one is), an empty name and names no file name can be.
-BaseTable fastTable() {
-  BaseTable table;
-  for (std::string_view name : {"ABC", "LINUX52", "ABCDEFGH", "ABC", "", "abc", "AB C", "A"}) {
-    BaseEntry entry;
-    entry.fileName = name;
-    table.entries.push_back(entry);
-  }
-  return table;
-}
+BaseTable fastTable() { return test::tableOf({"ABC", "LINUX52", "ABCDEFGH", "ABC", "", "abc", "AB C", "A"}); }
 
 // The same, filled to the table's 255 entries with F1 to F247: most of the
 // names F1 to F999 in a log then share a slot of the base index with some

@@ -17,6 +17,7 @@
 #include "log/base_index.h"
 #include "log/stretch_scan.h"
 #include "log/window_lines.h"
+#include "log_builders.h"  // beside this header
 #include "text/byte_source.h"
 #include "text/text_reader.h"
 
@@ -47,15 +48,7 @@ class LogAt final : public PositionedSource {
   mutable std::atomic<std::uint64_t> handedOut_{0};
 };
 
-inline BaseTable scanTable() {
-  BaseTable bases;
-  for (std::string_view name : {"ABC", "LINUX52", "ABC", "NET"}) {
-    BaseEntry entry;
-    entry.fileName = name;
-    bases.entries.push_back(entry);
-  }
-  return bases;
-}
+inline BaseTable scanTable() { return tableOf({"ABC", "LINUX52", "ABC", "NET"}); }
 
 struct Outcome {
   WindowPart part;
