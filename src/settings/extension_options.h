@@ -45,6 +45,10 @@ bool applyExtensionKey(Console& console, std::string_view key, std::string_view 
 // address. A missing one ends the run with Aborted.
 void checkExtensionSettings(Console& console, const ExtensionSettings& settings);
 
+// The parameters without anything written GNU style but --help and
+// --version, unchecked: what the board's own words are.
+std::vector<std::string> boardParameters(std::span<const std::string> params);
+
 // One console line an entry, after the board's own help, for --help.
 void printExtensionHelp(Console& console);
 
