@@ -18,9 +18,10 @@ struct PathOption {
   std::string_view help;
 };
 
-constexpr std::array<PathOption, 2> kPathOptions = {{
+constexpr std::array<PathOption, 3> kPathOptions = {{
     {"json", &ExtensionSettings::jsonPath, "--json=FILE  Also write the run's traffic as JSON to FILE."},
     {"csv", &ExtensionSettings::csvPath, "--csv=FILE   Also write a CSV row per day and base with traffic to FILE."},
+    {"html", &ExtensionSettings::htmlPath, "--html=FILE  Also write a web page of the run's traffic to FILE."},
 }};
 
 // The board's own words that look like options: they keep their meaning.

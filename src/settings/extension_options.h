@@ -16,9 +16,10 @@ namespace qv {
 struct ExtensionSettings {
   std::string jsonPath;  // --json=FILE: the run's traffic as one JSON document
   std::string csvPath;   // --csv=FILE: a row per day and base with traffic
+  std::string htmlPath;  // --html=FILE: a page with the run's table and charts
 
   // True when the scan must keep the counts of each day.
-  bool wantsDays() const { return !jsonPath.empty() || !csvPath.empty(); }
+  bool wantsDays() const { return !jsonPath.empty() || !csvPath.empty() || !htmlPath.empty(); }
 };
 
 // The parameters without the extension options, which go into settings.

@@ -56,6 +56,7 @@ TEST(Help, TheLongHelpAddsTheOptionsForTheHost) {
     ASSERT_EQ(out.substr(0, kHelp.size()), kHelp) << word;
     EXPECT_NE(out.find("\r\n--json=FILE "), std::string::npos) << out;
     EXPECT_NE(out.find("\r\n--csv=FILE "), std::string::npos) << out;
+    EXPECT_NE(out.find("\r\n--html=FILE "), std::string::npos) << out;
   }
 }
 
