@@ -18,17 +18,14 @@ void add(BaseCounts& counts, TrafficDirection direction, std::uint16_t count) {
 WindowPart scanWindowDaily(TextReader& reader, BaseTable& bases, const BaseIndex& index, const MailDate& to,
                            const HeaderDate& start, DailyTraffic& daily) {
   WindowPart part;
-  // The period's texts start blank, as the report shows them; a section's
-  // date carries the month on from the start header, as the headers before
-  // the window did.
-  HeaderDate section = start;
+  // Each section is dated by its header as the period's end is read from it.
   std::vector<BaseCounts>* day = nullptr;
-  auto openDay = [&] {
-    std::vector<BaseCounts>& row = daily.days[isoDate(section.numbers())];
+  auto openDay = [&](const HeaderDate& date) {
+    std::vector<BaseCounts>& row = daily.days[isoDate(date.numbers())];
     row.resize(bases.entries.size());
     day = &row;
   };
-  openDay();
+  openDay(start);
   TrafficLine traffic;
   std::string_view line;
   while (reader.nextLine(line)) {
@@ -40,8 +37,7 @@ WindowPart scanWindowDaily(TextReader& reader, BaseTable& bases, const BaseIndex
           part.endsWindow = true;
           return part;
         }
-        readHeaderDate(line, section);
-        openDay();
+        openDay(part.date);
         break;
       case LineKind::Traffic: {
         const std::optional<std::uint16_t> count = lineCount(traffic);
