@@ -60,12 +60,12 @@ std::string formatTrafficJson(const TrafficData& data) {
   }
   nlohmann::ordered_json outside = nlohmann::ordered_json::array();
   for (const OutsideTraffic& name : data.outside) {
-    outside.push_back(
-        {{"fileName", name.fileName},
-         {"status", name.status},
-         {"boardNumber", name.boardNumber < 0 ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(name.boardNumber)},
-         {"inbound", name.inbound},
-         {"outbound", name.outbound}});
+    outside.push_back({{"fileName", name.fileName},
+                       {"status", name.status},
+                       {"boardNumber", name.boardNumber < 0 ? nlohmann::ordered_json(nullptr)
+                                                            : nlohmann::ordered_json(name.boardNumber)},
+                       {"inbound", name.inbound},
+                       {"outbound", name.outbound}});
   }
   const nlohmann::ordered_json document = {
       {"schemaVersion", kSchemaVersion},
