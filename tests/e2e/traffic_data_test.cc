@@ -144,9 +144,10 @@ TEST_F(DataBoard, AFileThatCannotBeWrittenKeepsTheLog) {
   }
 
   // A run that ends before its report writes no data file either.
-  const ProgramRun early = board.run({"/E-", "--json=run.json"});
+  const ProgramRun early = board.run({"/E-", "--json=run.json", "--html=run.html"});
   EXPECT_EQ(early.exitCode, 7);
   EXPECT_FALSE(board.dir.exists("BBS/run.json"));
+  EXPECT_FALSE(board.dir.exists("BBS/run.html"));
 }
 
 }  // namespace
