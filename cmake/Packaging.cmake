@@ -1,9 +1,28 @@
-# Installing and packaging: the man page next to the program, and a Debian
-# package built by CPack (cd build && cpack -G DEB).
+# Installing and packaging: the man page (compressed, as Debian keeps them)
+# and the copyright file next to the program, and a Debian package built by
+# CPack (cd build && cpack -G DEB).
 
 # The page carries the project's version, filled in here.
 configure_file(man/quorvex.1.in ${CMAKE_CURRENT_BINARY_DIR}/quorvex.1 @ONLY)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/quorvex.1 DESTINATION share/man/man1)
+add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/quorvex.1.gz
+  COMMAND gzip -9nc ${CMAKE_CURRENT_BINARY_DIR}/quorvex.1 > ${CMAKE_CURRENT_BINARY_DIR}/quorvex.1.gz
+  DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/quorvex.1
+  COMMENT "Compressing the man page")
+add_custom_target(quorvex_man ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/quorvex.1.gz)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/quorvex.1.gz DESTINATION share/man/man1)
+
+# /usr/share/doc/quorvex/copyright, in Debian's machine-readable form, made
+# from LICENSE (where the MIT licence is called Expat).
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE quorvex_license)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" quorvex_copyright_line "${quorvex_license}")
+set(QUORVEX_COPYRIGHT "${CMAKE_MATCH_1}")
+string(REGEX REPLACE "^.*Copyright \\(c\\) [^\n]*\n\n" "" quorvex_license_text "${quorvex_license}")
+string(STRIP "${quorvex_license_text}" quorvex_license_text)
+string(REPLACE "\n\n" "\n.\n" quorvex_license_text "${quorvex_license_text}")
+string(REPLACE "\n" "\n " QUORVEX_LICENSE_TEXT " ${quorvex_license_text}")
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/cmake/copyright.in ${CMAKE_CURRENT_BINARY_DIR}/copyright @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright DESTINATION share/doc/quorvex)
 
 set(CPACK_PACKAGE_NAME quorvex)
 set(CPACK_PACKAGE_VENDOR "Quorvex developers")
@@ -14,6 +33,7 @@ processor's log, counts per message base the network mail that came in and\n\
 went out over a date window, and appends a plain-text report. It runs on the\n\
 host, reading a board kept in a DOS emulator's directory.")
 set(CPACK_PACKAGE_CONTACT "Quorvex developers")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set(CPACK_GENERATOR DEB)
 # The package holds what the build made; stripped, the program is a fraction
 # of its size and loses nothing a sysop needs.

@@ -65,6 +65,12 @@ void runStages(Console& console, const platform::FileSystem& fs, std::span<const
 }
 
 ExitCode runQuorvex(std::span<const std::string> params, std::ostream& out) {
+  // A script or a Unix user asks for the version alone: one line, ended the
+  // Unix way, as other command-line tools on the host print it.
+  if (asksForVersion(params)) {
+    out << kProgramVersion << '\n';
+    return ExitCode::Done;
+  }
   Console console(out);
   printBanner(console);
   try {

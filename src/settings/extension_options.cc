@@ -38,6 +38,14 @@ bool isKeptWord(std::string_view parameter) {
 
 }  // namespace
 
+std::vector<std::string> boardParameters(std::span<const std::string> params) {
+  std::vector<std::string> board;
+  for (const std::string& parameter : params) {
+    if (!parameter.starts_with(kPrefix) || isKeptWord(parameter)) board.push_back(parameter);
+  }
+  return board;
+}
+
 std::vector<std::string> takeExtensionOptions(Console& console, std::span<const std::string> params,
                                               ExtensionSettings& settings) {
   std::vector<std::string> rest;

@@ -29,6 +29,10 @@ struct ExtensionSettings {
 std::vector<std::string> takeExtensionOptions(Console& console, std::span<const std::string> params,
                                               ExtensionSettings& settings);
 
+// The parameters without anything written GNU style but --help and
+// --version, unchecked: what the board's own words are.
+std::vector<std::string> boardParameters(std::span<const std::string> params);
+
 // One console line an entry, after the board's own help, for --help.
 void printExtensionHelp(Console& console);
 

@@ -21,7 +21,7 @@ const std::array<std::string_view, 20> kHelpLines = {
     "/O-         Disable generation of \"no outbound mail\" report.",
     "/S          Strip Telegard color codes from message base names.",
     "/R:filespec This is the optional name and path of the report file.",
-    "@cfgfile    Full name and path to an Quorvex configuration file.",
+    "@cfgfile    Full name and path to a Quorvex configuration file.",
     "",
     "Case is ignored.  Parameters *MUST* be separated by a SPACE.",
 };

@@ -21,22 +21,33 @@ bool isParameter(std::span<const std::string> params, std::string_view upperWord
                      [&](const std::string& p) { return p.size() == upperWord.size() && upperCase(p) == upperWord; });
 }
 
+// Every parameter after a blank; what lies beyond 255 characters is not seen.
+Text255 parameterText(std::span<const std::string> params) {
+  Text255 paramText;
+  for (const std::string& parameter : params) paramText.append(" ").append(parameter);
+  return paramText;
+}
+
+bool asksForHelp(std::span<const std::string> params, const Text255& paramText) {
+  return findText("?", paramText) != 0 || isParameter(params, "--HELP") || isParameter(params, "-H");
+}
+
 }  // namespace
+
+bool asksForVersion(std::span<const std::string> allParams) {
+  const std::vector<std::string> params = boardParameters(allParams);
+  return isParameter(params, "--VERSION") && !asksForHelp(params, parameterText(params));
+}
 
 RunSettings readRunSettings(Console& console, const platform::FileSystem& fs, std::span<const std::string> allParams) {
   SettingsDraft ctx{console, fs, {}};
   const std::vector<std::string> params = takeExtensionOptions(console, allParams, ctx.settings.extensions);
-  // Every parameter after a blank; what lies beyond 255 characters is not seen.
-  Text255 paramText;
-  for (const std::string& parameter : params) paramText.append(" ").append(parameter);
-
-  const bool longHelp = isParameter(params, "--HELP");
-  if (findText("?", paramText) != 0 || longHelp || isParameter(params, "-H")) {
+  Text255 paramText = parameterText(params);
+  if (asksForHelp(params, paramText)) {
     printHelp(ctx.console);
-    if (longHelp) printExtensionHelp(ctx.console);
+    if (isParameter(params, "--HELP")) printExtensionHelp(ctx.console);
     endRun(ExitCode::HelpShown);
   }
-  if (isParameter(params, "--VERSION")) endRun(ExitCode::Done);
 
   if (findText("@", paramText) != 0) readConfigFile(ctx, paramText);
   parseSwitches(ctx, params);

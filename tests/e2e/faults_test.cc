@@ -2,8 +2,9 @@
 // not write, input files it may not read, files cut short, and a log that
 // another process erases while the report is being written. Every one ends
 // with its message and code, and none loses the report's history or erases a
-// log whose report was not completely written. Permission cases run as
-// nobody, since the suite itself runs as root.
+// log whose report was not completely written. Permission cases run
+// unprivileged: as nobody when the suite runs as root (root reads and writes
+// everything), else as the user who runs the suite.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -38,8 +39,28 @@ class FaultBoard : public ::testing::Test {
     board.writeLog(kLog);
   }
 
-  // The nobody user must be able to write the report in C:\BBS.
+  // The unprivileged run must be able to write the report in C:\BBS.
   void openBoardDirectory() { ASSERT_EQ(::chmod(board.dir.at("BBS").c_str(), 0777), 0); }
+
+  // Runs /P unprivileged with the report C:\BBS\QUOR.VEX as history (or
+  // none) and the board directory in dirMode: the report and the log stay as
+  // they were.
+  void expectReportLeftUntouched(const char* what, const std::string* history, mode_t reportMode, mode_t dirMode) {
+    std::string report = board.dir.at("BBS/QUOR.VEX");
+    ::unlink(report.c_str());
+    if (history != nullptr) {
+      board.dir.write("BBS/QUOR.VEX", *history);
+      ASSERT_EQ(::chmod(report.c_str(), reportMode), 0);
+    }
+    ASSERT_EQ(::chmod(board.dir.at("BBS").c_str(), dirMode), 0);
+    ProgramRun run = board.run({"/P"}, true);
+    EXPECT_EQ(run.exitCode, 6) << what << run.errors;
+    EXPECT_EQ(run.output,
+              E2eBoard::kBanner + kReading + kProcessing + kWriting + ioError("opening", "C:\\BBS\\QUOR.VEX"))
+        << what;
+    EXPECT_EQ(board.report(), history != nullptr ? *history : "<missing>") << what;
+    EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), kLog) << what;
+  }
 
   static inline const std::string kLog =
       "----------  Mon 05 Dec 94 02:00:07  Mail run started\r\n"
@@ -64,40 +85,26 @@ TEST_F(FaultBoard, AReportOnAFullDeviceFailsWritingAndKeepsTheLog) {
   DeviceLink full(board.dir.at("DEV/FULL"), "/dev/full");
   for (bool unprivileged : {false, true}) {
     ProgramRun run = board.run({"/P", "/R:C:\\DEV\\FULL"}, unprivileged);
-    EXPECT_EQ(run.exitCode, 6);
+    EXPECT_EQ(run.exitCode, 6) << run.errors;
     EXPECT_EQ(run.output, E2eBoard::kBanner + kReading + kProcessing + "Writing report to C:\\DEV\\FULL. . .\r\n" +
                               ioError("writing", "C:\\DEV\\FULL"));
     EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), kLog);
   }
 }
 
+const std::string kHistory = "last month's report\r\n";
+
 TEST_F(FaultBoard, AReportTheRunMayNotWriteIsLeftUntouched) {
-  const std::string history = "last month's report\r\n";
-  const std::string expected =
-      E2eBoard::kBanner + kReading + kProcessing + kWriting + ioError("opening", "C:\\BBS\\QUOR.VEX");
-  struct Case {
-    const char* what;
-    mode_t reportMode;  // 0: no report file yet
-    mode_t dirMode;
-  } cases[] = {
-      {"read-only report", 0444, 0777},
-      {"report owned by another user", 0644, 0777},
-      {"no report, directory not writable", 0, 0755},
-  };
-  for (const Case& c : cases) {
-    std::string report = board.dir.at("BBS/QUOR.VEX");
-    ::unlink(report.c_str());
-    if (c.reportMode != 0) {
-      board.dir.write("BBS/QUOR.VEX", history);
-      ASSERT_EQ(::chmod(report.c_str(), c.reportMode), 0);
-    }
-    ASSERT_EQ(::chmod(board.dir.at("BBS").c_str(), c.dirMode), 0);
-    ProgramRun run = board.run({"/P"}, true);
-    EXPECT_EQ(run.exitCode, 6) << c.what;
-    EXPECT_EQ(run.output, expected) << c.what;
-    EXPECT_EQ(board.report(), c.reportMode != 0 ? history : "<missing>") << c.what;
-    EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), kLog) << c.what;
-  }
+  // Read-only as DOS sees it: the owner-write bit is clear, whoever runs it.
+  expectReportLeftUntouched("read-only report", &kHistory, 0444, 0777);
+  // No write bit for the one who runs it, owner or not.
+  expectReportLeftUntouched("no report, directory not writable", nullptr, 0, 0555);
+}
+
+TEST_F(FaultBoard, AReportOwnedByAnotherUserIsLeftUntouched) {
+  // Only root can hand a file to another user; CI runs the suite as root.
+  if (!suiteRunsAsRoot()) GTEST_SKIP() << "needs root, to give the report to a user other than the run's";
+  expectReportLeftUntouched("report owned by another user", &kHistory, 0644, 0777);
 }
 
 TEST_F(FaultBoard, AnUnreadableInputFileFailsOpening) {
@@ -126,7 +133,7 @@ TEST_F(FaultBoard, AnUnreadableInputFileFailsOpening) {
     ASSERT_EQ(::chmod(host.c_str(), 0000), 0);
     ProgramRun run = board.run(c.args, true);
     ASSERT_EQ(::chmod(host.c_str(), 0644), 0);
-    EXPECT_EQ(run.exitCode, 6) << c.file;
+    EXPECT_EQ(run.exitCode, 6) << c.file << run.errors;
     EXPECT_EQ(run.output, E2eBoard::kBanner + c.console) << c.file;
     EXPECT_EQ(board.report(), "<missing>") << c.file;
     EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), kLog) << c.file;

@@ -201,6 +201,20 @@ TEST_F(TypicalBoard, ExitCodesAndTheirMessages) {
   EXPECT_EQ(board.report(), "<missing>");
 }
 
+TEST_F(TypicalBoard, VersionPrintsOneUnixLineAndNothingElse) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--version"}, {"/N", "--VERSION", "/P"}}) {
+    ProgramRun run = board.run(args);
+    EXPECT_EQ(run.exitCode, 0) << args[0];
+    EXPECT_EQ(run.output, "Quorvex v1.2\n") << args[0];
+  }
+  EXPECT_EQ(board.report(), "<missing>");
+  EXPECT_TRUE(board.dir.exists("BBS/TELEMAIL.LOG"));
+
+  ProgramRun help = board.run({"--version", "?"});  // the help wins, after the banner
+  EXPECT_EQ(help.exitCode, 1);
+  EXPECT_EQ(help.output.substr(0, E2eBoard::kBanner.size()), E2eBoard::kBanner);
+}
+
 TEST_F(TypicalBoard, AReadOnlyReportIsLeftUntouched) {
   std::string host = board.dir.write("BBS/QUOR.VEX", "history\r\n");
   ASSERT_EQ(::chmod(host.c_str(), 0444), 0);

@@ -5,6 +5,9 @@
 # Usage: deb_test.sh BUILD_DIR CPACK VERSION SOURCE_DIR
 set -euo pipefail
 build=$1 cpack=$2 version=$3 src=$4
+. "$(dirname "$0")/need.sh"
+need dpkg-shlibdeps dpkg-dev
+need file file
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -30,9 +33,17 @@ done
 
 dpkg -x "$deb" "$tmp/root"
 files=$(cd "$tmp/root" && find . ! -type d | sort)
-expected=$'./usr/bin/quorvex\n./usr/share/man/man1/quorvex.1'
+expected=$'./usr/bin/quorvex\n./usr/share/doc/quorvex/copyright\n./usr/share/man/man1/quorvex.1.gz'
 [ "$files" = "$expected" ] || fail "the package holds:"$'\n'"$files"
-cmp -s "$tmp/root/usr/share/man/man1/quorvex.1" "$build/quorvex.1" || fail "the man page differs"
+gzip -dc "$tmp/root/usr/share/man/man1/quorvex.1.gz" | cmp -s - "$build/quorvex.1" || fail "the man page differs"
+# Debian's machine-readable copyright file, with the licence from LICENSE.
+copyright="$tmp/root/usr/share/doc/quorvex/copyright"
+head -n1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' \
+  || fail "copyright lacks its Format line"
+grep -qx 'Copyright: 2026 The Quorvex developers' "$copyright" || fail "copyright lacks the holder"
+grep -qx 'License: Expat' "$copyright" || fail "copyright names no licence"
+diff <(sed -n '/^License: Expat$/,$p' "$copyright" | tail -n +2 | sed 's/^ //; s/^\.$//') \
+  <(sed '1,/^Copyright (c)/d' "$src/LICENSE" | sed '/./,$!d') >/dev/null || fail "copyright's licence text is not LICENSE's"
 
 # The board lives in C:\TG; the scratch directory plays drive C:.
 mkdir -p "$tmp/c/TG"

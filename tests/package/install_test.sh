@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs a finished build under a scratch prefix: exactly the program and its
-# manual page arrive, and the installed program runs from there.
+# Installs a finished build under a scratch prefix: exactly the program, its
+# compressed manual page and the copyright file arrive, the installed program
+# runs from there, and the install manifest lets the README's uninstall step
+# take everything away again.
 # Usage: install_test.sh BUILD_DIR CMAKE VERSION
 set -euo pipefail
 build=$1 cmake=$2 version=$3
@@ -12,8 +14,10 @@ fail() { echo "FAIL: $*"; exit 1; }
   || { cat "$tmp/install.out"; fail "cmake --install"; }
 
 files=$(cd "$tmp/prefix" && find . ! -type d | sort)
-expected=$'./bin/quorvex\n./share/man/man1/quorvex.1'
+expected=$'./bin/quorvex\n./share/doc/quorvex/copyright\n./share/man/man1/quorvex.1.gz'
 [ "$files" = "$expected" ] || fail "installed files are:"$'\n'"$files"
+manifest=$(sed "s|^$tmp/prefix/|./|" "$build/install_manifest.txt" | sort)
+[ "$manifest" = "$expected" ] || fail "install_manifest.txt names:"$'\n'"$manifest"
 [ -x "$tmp/prefix/bin/quorvex" ] || fail "bin/quorvex is not executable"
 
 set +e
@@ -21,8 +25,5 @@ out=$("$tmp/prefix/bin/quorvex" --version)
 code=$?
 set -e
 [ "$code" -eq 0 ] || fail "installed quorvex --version ended with $code"
-case $out in
-  *"Quorvex v${version%.*}"*) ;;
-  *) fail "installed quorvex --version printed: $out" ;;
-esac
+[ "$out" = "Quorvex v${version%.*}" ] || fail "installed quorvex --version printed: $out"
 echo "ok: install layout"

@@ -26,7 +26,7 @@ const std::string kHelp =
     "/O-         Disable generation of \"no outbound mail\" report.\r\n"
     "/S          Strip Telegard color codes from message base names.\r\n"
     "/R:filespec This is the optional name and path of the report file.\r\n"
-    "@cfgfile    Full name and path to an Quorvex configuration file.\r\n"
+    "@cfgfile    Full name and path to a Quorvex configuration file.\r\n"
     "\r\n"
     "Case is ignored.  Parameters *MUST* be separated by a SPACE.\r\n";
 
@@ -60,10 +60,23 @@ TEST(Help, TheLongHelpAddsTheOptionsForTheHost) {
   }
 }
 
-TEST(Help, VersionEndsTheRunQuietly) {
-  SettingsHarness h;
-  EXPECT_EQ(runSettings(h, {"/M-", "/I-", "/O-", "--Version"}), ExitCode::Done);
-  EXPECT_EQ(h.output(), "");
+TEST(Help, VersionAloneIsAskedByTheExactWordAndHelpWins) {
+  struct Case {
+    std::vector<std::string> params;
+    bool version;
+  } cases[] = {
+      {{"--version"}, true},
+      {{"/M-", "/I-", "/O-", "--Version"}, true},
+      {{"--versions"}, false},
+      {{"/--version"}, false},
+      {{"--version", "?"}, false},
+      {{"--json=what?.json", "--version"}, true},  // a "?" in a host path asks nothing
+      {{"-h", "--version"}, false},
+      {{}, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(asksForVersion(c.params), c.version) << (c.params.empty() ? "(none)" : c.params.back());
+  }
 }
 
 TEST(Help, LookAlikesAndTextBeyond255AreNotSeen) {

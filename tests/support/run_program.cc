@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 namespace qv::test {
@@ -46,15 +48,23 @@ void drain(int outFd, int errFd, std::string& out, std::string& err) {
 
 }  // namespace
 
+bool suiteRunsAsRoot() { return ::geteuid() == 0; }
+
 ProgramRun runProgram(const std::vector<std::string>& args, const ProgramOptions& options) {
   std::vector<std::string> argv;
-  if (options.unprivileged) {
+  if (options.unprivileged && suiteRunsAsRoot()) {
     argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
   }
   argv.push_back(programPath());
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> env = {"PATH=", "LC_ALL=C"};
   env.insert(env.end(), options.env.begin(), options.env.end());
+
+  // Written by the child when the exec fails, so that a failing test says
+  // why the run printed nothing.
+  std::string cannotRun = "runProgram: cannot run " + argv[0];
+  if (argv[0] == "/usr/bin/setpriv") cannotRun += " (Debian package util-linux)";
+  cannotRun += ": ";
 
   int outPipe[2], errPipe[2];
   if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
@@ -72,6 +82,10 @@ ProgramRun runProgram(const std::vector<std::string>& args, const ProgramOptions
     for (std::string& e : env) cenv.push_back(e.data());
     cenv.push_back(nullptr);
     ::execve(cargv[0], cargv.data(), cenv.data());
+    const char* reason = ::strerrordesc_np(errno);  // unlike strerror, safe after fork
+    (void)!::write(2, cannotRun.data(), cannotRun.size());
+    (void)!::write(2, reason, ::strlen(reason));
+    (void)!::write(2, "\n", 1);
     ::_exit(127);
   }
   ::close(outPipe[1]);

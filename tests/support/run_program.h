@@ -17,8 +17,13 @@ struct ProgramRun {
 struct ProgramOptions {
   std::string cwd;               // host working directory
   std::vector<std::string> env;  // NAME=VALUE, added to a minimal environment
-  bool unprivileged = false;     // run as nobody:nogroup (setpriv)
+  // Without root's privileges: a suite run as root drops to nobody:nogroup
+  // (setpriv); any other user has none to drop and runs the program as itself.
+  bool unprivileged = false;
 };
+
+// Whether the suite runs as root, so that an unprivileged run is another user.
+bool suiteRunsAsRoot();
 
 // The path of the program under test: $QUORVEX_BIN, else build/quorvex.
 std::string programPath();
