@@ -65,14 +65,10 @@ TEST(Help, VersionAloneIsAskedByTheExactWordAndHelpWins) {
     std::vector<std::string> params;
     bool version;
   } cases[] = {
-      {{"--version"}, true},
-      {{"/M-", "/I-", "/O-", "--Version"}, true},
-      {{"--versions"}, false},
-      {{"/--version"}, false},
-      {{"--version", "?"}, false},
-      {{"--json=what?.json", "--version"}, true},  // a "?" in a host path asks nothing
-      {{"-h", "--version"}, false},
-      {{}, false},
+      {{"--version"}, true},        {{"/M-", "/I-", "/O-", "--Version"}, true},
+      {{"--versions"}, false},      {{"/--version"}, false},
+      {{"--version", "?"}, false},  {{"--json=what?.json", "--version"}, true},  // a "?" in a host path asks nothing
+      {{"-h", "--version"}, false}, {{}, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(asksForVersion(c.params), c.version) << (c.params.empty() ? "(none)" : c.params.back());
