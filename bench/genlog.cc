@@ -2,7 +2,7 @@
 // plus the per-base counts a run over that log must report. The counts come
 // from what the generator itself wrote, never from the program's own grammar.
 //
-// Usage: genlog [--size BYTES] [--lf] [--seed N] [--early BYTES] DIR
+// Usage: genlog [--size BYTES] [--lf] [--seed N] [--early BYTES] [--shape SHAPE] DIR
 //   DIR/STATUS.DAT        data directory C:\DATA (DIR is meant to be drive C:)
 //   DIR/DATA/BOARDS.DAT   200 bases of types 1-3, a base of type 0, a second
 //                         base under an earlier base's file name
@@ -10,7 +10,17 @@
 //                         two thousand lines a day in mail runs (inbound, purge,
 //                         outbound, other text between): 40% inbound, 35%
 //                         outbound, 5% purge, 20% other lines; CR LF line ends
-//                         (LF with --lf), until the log holds at least BYTES bytes
+//                         (LF with --lf), until the log holds at least BYTES bytes.
+//                         The traffic, purge and other lines have the SHAPE:
+//     usual    "  Inbound  (NAME) - 12 of 15 messages tossed" (the default)
+//     last     a time stamp first, the direction word last:
+//              "  16:00:17  Tossed (NAME) - 12 of 15 messages Inbound"
+//     first    the direction word first, no indent:
+//              "Inbound (NAME) - 12 of 15 messages tossed"
+//     mailer   a mailer's prefix of varying length:
+//              "+ 02 Dec 14:35:40 [23801] Inbound mail for area (NAME) - 12 of 15 tossed"
+//     past64   a bracketed prefix of 64 to 100 characters, every marker past column 64
+//     mixed    each line one of the shapes above, at random
 //   DIR/expected.txt      name|inbound|outbound per reported base, then
 //                         Total|inbound|outbound, for the whole log with /N /G
 //   DIR/early.txt         with --early: the TO date (mm/dd/yy) whose window
@@ -194,7 +204,92 @@ unsigned messageCount(Random& rnd) {
   return rnd.below(65536);
 }
 
-void writeOtherLine(Random& rnd, LogWriter& log, std::string& text) {
+enum class LineKind { Inbound, Outbound, Purge, Other };
+
+struct RunLine {
+  unsigned phase;  // where in its mail run the line stands
+  LineKind kind;
+};
+
+enum class Shape { Usual, Last, First, Mailer, Past64, Mixed };
+constexpr std::string_view kShapeNames[] = {"usual", "last", "first", "mailer", "past64", "mixed"};
+
+// The shape of one line: a mixed log picks one for every line.
+Shape lineShape(Random& rnd, Shape shape) { return shape == Shape::Mixed ? static_cast<Shape>(rnd.below(5)) : shape; }
+
+std::string twoDigits(unsigned n) { return {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)}; }
+
+// What stands in front of a line's own words. None of it holds a marker
+// ("(", ")", "of", a direction word, "Purge", ten hyphens).
+std::string linePrefix(Random& rnd, Shape shape) {
+  switch (shape) {
+    case Shape::Last:
+      return "  " + twoDigits(rnd.below(24)) + ":" + twoDigits(rnd.below(60)) + ":" + twoDigits(rnd.below(60)) + " ";
+    case Shape::Mailer:
+      return "+ " + twoDigits(1 + rnd.below(28)) + " Dec " + twoDigits(rnd.below(24)) + ":" + twoDigits(rnd.below(60)) +
+             ":" + twoDigits(rnd.below(60)) + " [" + std::to_string(rnd.below(100000)) + "] ";
+    case Shape::Past64: {
+      std::string prefix = "[2:" + std::to_string(rnd.below(1000)) + "/" + std::to_string(rnd.below(1000)) +
+                           " session " + std::to_string(rnd.below(100000)) + " packet ";
+      const std::size_t length = 64 + rnd.below(37);
+      while (prefix.size() + 2 < length) prefix += static_cast<char>('A' + rnd.below(26));
+      return prefix + "] ";
+    }
+    default:
+      return "";
+  }
+}
+
+void writeTrafficLine(Random& rnd, Shape shape, LineKind kind, const std::string& name, unsigned count, unsigned of,
+                      std::string& text) {
+  const std::string numbers = std::to_string(count) + " of " + std::to_string(of);
+  const bool purge = kind == LineKind::Purge;
+  const bool in = kind == LineKind::Inbound;
+  // Each shape's words for a line that moves mail in, out, or purges it.
+  const std::string mark = in || purge ? ") - " : "): ";
+  text = linePrefix(rnd, shape);
+  switch (shape) {
+    case Shape::Last:
+      text += std::string(in      ? "Tossed"
+                          : purge ? "Purge"
+                                  : "Scanned") +
+              " (" + name + mark + numbers + " messages " +
+              (in      ? "Inbound"
+               : purge ? "removed"
+                       : "Outbound");
+      break;
+    case Shape::First:
+      text += std::string(in      ? "Inbound"
+                          : purge ? "Purge"
+                                  : "Outbound") +
+              " (" + name + mark + numbers + " messages " +
+              (in      ? "tossed"
+               : purge ? "removed"
+                       : "exported");
+      break;
+    case Shape::Mailer:
+    case Shape::Past64:
+      text += std::string(in      ? "Inbound mail for area"
+                          : purge ? "Purge mail in area"
+                                  : "Outbound mail for area") +
+              " (" + name + mark + numbers +
+              (in      ? " tossed"
+               : purge ? " removed"
+                       : " exported");
+      break;
+    default:
+      text += std::string(in      ? "  Inbound  ("
+                          : purge ? "  Purge    ("
+                                  : "  Outbound (") +
+              name + mark + numbers +
+              (in      ? " messages tossed"
+               : purge ? " messages removed"
+                       : " messages exported");
+      break;
+  }
+}
+
+void writeOtherLine(Random& rnd, LogWriter& log, Shape shape, std::string& text) {
   static constexpr std::string_view kFixed[] = {
       "  Scanning inbound packets in C:\\TG\\INBOUND",
       "  Mail run complete",
@@ -204,26 +299,19 @@ void writeOtherLine(Random& rnd, LogWriter& log, std::string& text) {
       "  No new mail in the netmail area",
   };
   unsigned pick = rnd.below(10);
-  text.clear();
+  text = linePrefix(rnd, shape);
   if (pick < 6) {
-    text = kFixed[pick];
+    text += kFixed[pick];
   } else if (pick < 8) {
     // Parentheses but no direction word: the tally passes these over.
-    text = "  Packed mail for 1:" + std::to_string(100 + rnd.below(900)) + "/" + std::to_string(rnd.below(100)) +
-           " (crash), " + std::to_string(1 + rnd.below(9)) + " packets";
+    text += "  Packed mail for 1:" + std::to_string(100 + rnd.below(900)) + "/" + std::to_string(rnd.below(100)) +
+            " (crash), " + std::to_string(1 + rnd.below(9)) + " packets";
   } else {
-    text = "  Bad packet from 2:" + std::to_string(200 + rnd.below(300)) + "/" + std::to_string(rnd.below(50)) +
-           " renamed to " + std::to_string(10000000 + rnd.below(89999999)) + ".BAD";
+    text += "  Bad packet from 2:" + std::to_string(200 + rnd.below(300)) + "/" + std::to_string(rnd.below(50)) +
+            " renamed to " + std::to_string(10000000 + rnd.below(89999999)) + ".BAD";
   }
   log.line(text);
 }
-
-enum class LineKind { Inbound, Outbound, Purge, Other };
-
-struct RunLine {
-  unsigned phase;  // where in its mail run the line stands
-  LineKind kind;
-};
 
 }  // namespace
 
@@ -232,6 +320,7 @@ int main(int argc, char** argv) {
   std::uint64_t seed = 1994;
   std::uint64_t early = 0;
   bool lf = false;
+  Shape shape = Shape::Usual;
   fs::path dir;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
@@ -243,6 +332,14 @@ int main(int argc, char** argv) {
       early = std::strtoull(argv[++i], nullptr, 10);
     } else if (arg == "--lf") {
       lf = true;
+    } else if (arg == "--shape" && i + 1 < argc) {
+      const std::string_view name = argv[++i];
+      const auto* known = std::find(std::begin(kShapeNames), std::end(kShapeNames), name);
+      if (known == std::end(kShapeNames)) {
+        std::cerr << "genlog: unknown shape " << name << "\n";
+        return 2;
+      }
+      shape = static_cast<Shape>(known - std::begin(kShapeNames));
     } else if (dir.empty() && !arg.starts_with("--")) {
       dir = arg;
     } else {
@@ -251,7 +348,7 @@ int main(int argc, char** argv) {
     }
   }
   if (dir.empty()) {
-    std::cerr << "usage: genlog [--size BYTES] [--lf] [--seed N] [--early BYTES] DIR\n";
+    std::cerr << "usage: genlog [--size BYTES] [--lf] [--seed N] [--early BYTES] [--shape SHAPE] DIR\n";
     return 2;
   }
 
@@ -313,28 +410,13 @@ int main(int argc, char** argv) {
       std::stable_sort(run.begin(), run.end(), [](const RunLine& a, const RunLine& b) { return a.phase < b.phase; });
       for (const RunLine& line : run) {
         if (line.kind == LineKind::Other) {
-          writeOtherLine(rnd, log, text);
+          writeOtherLine(rnd, log, lineShape(rnd, shape), text);
           continue;
         }
         const std::string& name = board.logNames[rnd.below(static_cast<unsigned>(board.logNames.size()))];
         unsigned count = messageCount(rnd);
         unsigned of = count + (rnd.below(4) == 0 ? rnd.below(50) : 0);
-        text.clear();
-        switch (line.kind) {
-          case LineKind::Inbound:
-            text.append("  Inbound  (").append(name).append(") - ");
-            break;
-          case LineKind::Outbound:
-            text.append("  Outbound (").append(name).append("): ");
-            break;
-          default:
-            text.append("  Purge    (").append(name).append(") - ");
-            break;
-        }
-        text.append(std::to_string(count)).append(" of ").append(std::to_string(of));
-        text.append(line.kind == LineKind::Inbound    ? " messages tossed"
-                    : line.kind == LineKind::Outbound ? " messages exported"
-                                                      : " messages removed");
+        writeTrafficLine(rnd, lineShape(rnd, shape), line.kind, name, count, of, text);
         log.line(text);
         if (line.kind == LineKind::Purge) continue;
         // Only a line naming a reported base counts, and the base name is cut

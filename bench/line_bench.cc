@@ -1,6 +1,6 @@
 // The per-line work of a mail log scan, in nanoseconds per line: taking
 // lines out of a buffered log, classifying and splitting them, finding the
-// base and adding the count, line by line and through the scan's fast lane.
+// base and adding the count, line by line and through the scan's fast path.
 // The lines come from the first 64 MiB of a log made by genlog
 // (LINE_BENCH_LOG names it), or from a built-in mail run.
 #include <benchmark/benchmark.h>
@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "log/base_index.h"
+#include "log/fast_path.h"
 #include "log/mail_log_format.h"
-#include "log/traffic_lane.h"
 #include "log/traffic_tally.h"
-#include "support/lane_scan.h"
+#include "support/line_scan.h"
 #include "text/text_reader.h"
 
 namespace {
@@ -104,7 +104,7 @@ void perLine(benchmark::State& state, std::size_t lines) {
   // Seconds per line, shown with its SI prefix (e.g. 35.2ns).
   state.counters["per_line"] = benchmark::Counter(
       static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sampleLog().size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(sampleLog().size()));
 }
 
 void BM_ReadLines(benchmark::State& state) {
@@ -135,15 +135,16 @@ BENCHMARK(BM_ClassifyLine)->Unit(benchmark::kMillisecond);
 
 void BM_ClassifyAndTally(benchmark::State& state) {
   const auto& lines = sampleLines();
-  qv::BaseTable table = sampleTable();
+  const qv::BaseTable table = sampleTable();
   const qv::BaseIndex index = qv::buildBaseIndex(table);
+  qv::TrafficCounts counts;
   qv::TrafficLine traffic;
   for (auto _ : state) {
     for (std::string_view line : lines) {
-      if (qv::classifyLine(line, traffic) == qv::LineKind::Traffic) qv::tallyTraffic(table, index, traffic);
+      if (qv::classifyLine(line, traffic) == qv::LineKind::Traffic) qv::tallyTraffic(counts, index, traffic);
     }
   }
-  benchmark::DoNotOptimize(table.entries.data());
+  benchmark::DoNotOptimize(&counts);
   perLine(state, lines.size());
 }
 BENCHMARK(BM_ClassifyAndTally)->Unit(benchmark::kMillisecond);
@@ -165,8 +166,9 @@ BENCHMARK(BM_LookupBase);
 
 // The whole per-line path of the scan: read, classify, tally.
 void BM_ScanLines(benchmark::State& state) {
-  qv::BaseTable table = sampleTable();
+  const qv::BaseTable table = sampleTable();
   const qv::BaseIndex index = qv::buildBaseIndex(table);
+  qv::TrafficCounts counts;
   std::size_t lines = 0;
   for (auto _ : state) {
     qv::test::TextSource source(sampleLog());
@@ -176,34 +178,34 @@ void BM_ScanLines(benchmark::State& state) {
     lines = 0;
     while (reader.nextLine(line)) {
       ++lines;
-      if (qv::classifyLine(line, traffic) == qv::LineKind::Traffic) qv::tallyTraffic(table, index, traffic);
+      if (qv::classifyLine(line, traffic) == qv::LineKind::Traffic) qv::tallyTraffic(counts, index, traffic);
     }
   }
-  benchmark::DoNotOptimize(table.entries.data());
+  benchmark::DoNotOptimize(&counts);
   perLine(state, lines);
 }
 BENCHMARK(BM_ScanLines)->Unit(benchmark::kMillisecond);
 
-// The same through the fast lane, as the scan runs it: the plain lines many
-// at a time, each line the lane stops in front of the careful way.
-void BM_LaneLines(benchmark::State& state) {
-  const auto kind = static_cast<qv::LaneKind>(state.range(0));
-  if (!qv::laneRuns(kind)) {
-    state.SkipWithError("this processor cannot run that lane");
+// The same through the fast path, as the scan runs it: the lines many at a
+// time, each line it stops in front of the careful way.
+void BM_FastPath(benchmark::State& state) {
+  const auto path = static_cast<qv::FastPath>(state.range(0));
+  if (!qv::fastPathRuns(path)) {
+    state.SkipWithError("this processor cannot run that fast path");
     return;
   }
   const qv::BaseTable table = sampleTable();
-  std::size_t lines = std::count(sampleLog().begin(), sampleLog().end(), '\r');
+  const auto lines = static_cast<std::size_t>(std::count(sampleLog().begin(), sampleLog().end(), '\n'));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(qv::test::tallyLog(sampleLog(), table, kind).inbound.data());
+    benchmark::DoNotOptimize(qv::test::tallyLog(sampleLog(), table, path).inbound.data());
   }
   perLine(state, lines);
 }
-BENCHMARK(BM_LaneLines)
+BENCHMARK(BM_FastPath)
     ->Unit(benchmark::kMillisecond)
-    ->ArgName("lane")
-    ->Arg(static_cast<int>(qv::LaneKind::Avx2))
-    ->Arg(static_cast<int>(qv::LaneKind::Avx512));
+    ->ArgName("path")
+    ->Arg(static_cast<int>(qv::FastPath::Plain))
+    ->Arg(static_cast<int>(qv::FastPath::Avx2));
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // runstat: runs a command once with its output thrown away and prints
-// "<wall nanoseconds> <peak resident KiB> <exit code>" on standard output.
-// The peak is the kernel's own account of the finished child.
+// "<wall nanoseconds> <peak resident KiB> <CPU nanoseconds> <exit code>" on
+// standard output. The peak and the CPU time (user and system, all threads)
+// are the kernel's own account of the finished child.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
   }
   long long wall = nowNs() - start;
   int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::printf("%lld %ld %d\n", wall, usage.ru_maxrss, code);
+  const long long cpu = (static_cast<long long>(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000000000LL +
+                        (static_cast<long long>(usage.ru_utime.tv_usec) + usage.ru_stime.tv_usec) * 1000LL;
+  std::printf("%lld %ld %lld %d\n", wall, usage.ru_maxrss, cpu, code);
   return 0;
 }

@@ -15,8 +15,8 @@ if(QUORVEX_FUZZ)
     target_link_options(${lib} INTERFACE ${quorvex_fuzz_sanitizers})
   endforeach()
 
-  foreach(name board_records_fuzz date_args_fuzz mail_log_fuzz settings_fuzz stretch_scan_fuzz text_ops_fuzz
-               traffic_lane_fuzz)
+  foreach(name board_records_fuzz date_args_fuzz fast_path_fuzz mail_log_fuzz settings_fuzz stretch_scan_fuzz
+               text_ops_fuzz)
     add_executable(${name} fuzz/${name}.cc)
     target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer ${quorvex_fuzz_sanitizers})

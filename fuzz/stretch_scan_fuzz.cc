@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                            : qv::MailDate{static_cast<std::uint8_t>(1 + data[2] / 2 % 12),
                                                           static_cast<std::uint8_t>(1 + data[3] % 28), 95};
   const qv::test::LogAt log(std::string(reinterpret_cast<const char*>(data) + 4, size - 4));
-  const qv::LaneKind lane = qv::test::runnableLanes().back();
-  const qv::test::Outcome whole = qv::test::frontToBack(log, 0, to, lane);
-  FUZZ_CHECK(qv::test::inStretches(log, 0, to, lane, plan).describe() == whole.describe());
+  const qv::FastPath path = qv::test::runnablePaths().back();
+  const qv::test::Outcome whole = qv::test::frontToBack(log, 0, to, path);
+  FUZZ_CHECK(qv::test::inStretches(log, 0, to, path, plan).describe() == whole.describe());
   return 0;
 }

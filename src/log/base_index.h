@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "bbs/base_table.h"
+#include "log/mail_log_format.h"
 
 namespace qv {
 
@@ -27,7 +28,6 @@ struct BaseIndex {
   // base, or an empty slot, at the first look.
   static constexpr int kSlotBits = 12;
   static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
-  static constexpr std::size_t kLongestName = 8;
   std::array<Slot, kSlots> slots{};
 };
 
@@ -69,7 +69,7 @@ inline std::size_t slotOf(std::uint64_t word, std::size_t length) {
 
 // Entry number of the first base whose file name is exactly name; 0 when none.
 inline std::size_t lookupBase(const BaseIndex& index, std::string_view name) {
-  if (name.size() > BaseIndex::kLongestName) return 0;  // no file name is longer
+  if (name.size() > grammar::kNameWidth) return 0;  // no file name is longer
   const std::uint64_t word = base_index_detail::packName(name);
   std::size_t slot = base_index_detail::slotOf(word, name.size());
   while (true) {

@@ -15,14 +15,14 @@ void add(BaseCounts& counts, TrafficDirection direction, std::uint16_t count) {
 
 }  // namespace
 
-WindowPart scanWindowDaily(TextReader& reader, BaseTable& bases, const BaseIndex& index, const MailDate& to,
-                           const HeaderDate& start, DailyTraffic& daily) {
+WindowPart scanWindowDaily(TextReader& reader, TrafficCounts& counts, std::size_t baseCount, const BaseIndex& index,
+                           const MailDate& to, const HeaderDate& start, DailyTraffic& daily) {
   WindowPart part;
   // Each section is dated by its header as the period's end is read from it.
   std::vector<BaseCounts>* day = nullptr;
   auto openDay = [&](const HeaderDate& date) {
     std::vector<BaseCounts>& row = daily.days[isoDate(date.numbers())];
-    row.resize(bases.entries.size());
+    row.resize(baseCount);
     day = &row;
   };
   openDay(start);
@@ -43,7 +43,7 @@ WindowPart scanWindowDaily(TextReader& reader, BaseTable& bases, const BaseIndex
         const std::optional<std::uint16_t> count = lineCount(traffic);
         if (!count) break;
         if (const std::size_t entry = lookupBase(index, traffic.name); entry != 0) {
-          tallyTraffic(bases, index, traffic);
+          tallyTraffic(counts, index, traffic);
           add((*day)[entry - 1], traffic.direction, *count);
         } else {
           add(daily.otherNames[std::string(traffic.name)], traffic.direction, *count);

@@ -8,15 +8,17 @@
 #include "log/base_index.h"
 #include "log/daily_traffic.h"
 #include "log/header_date.h"
+#include "log/traffic_tally.h"
 #include "log/window_lines.h"
 #include "text/text_reader.h"
 
 namespace qv {
 
 // reader stands right after the header that opened the window, whose date
-// is start. Tallies into bases through index (the table's) and into daily,
-// up to the header past to, the end of the text or a failed read.
-WindowPart scanWindowDaily(TextReader& reader, BaseTable& bases, const BaseIndex& index, const MailDate& to,
-                           const HeaderDate& start, DailyTraffic& daily);
+// is start. Tallies into counts through index (of a table of baseCount
+// bases) and into daily, up to the header past to, the end of the text or a
+// failed read.
+WindowPart scanWindowDaily(TextReader& reader, TrafficCounts& counts, std::size_t baseCount, const BaseIndex& index,
+                           const MailDate& to, const HeaderDate& start, DailyTraffic& daily);
 
 }  // namespace qv

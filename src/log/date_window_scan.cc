@@ -9,9 +9,10 @@
 #include "core/messages.h"
 #include "log/base_index.h"
 #include "log/daily_scan.h"
+#include "log/fast_path.h"
 #include "log/mail_log_format.h"
 #include "log/stretch_scan.h"
-#include "log/traffic_lane.h"
+#include "log/traffic_tally.h"
 #include "log/window_lines.h"
 #include "platform/host_file.h"
 #include "text/text_ops.h"
@@ -114,23 +115,26 @@ ScanResult scanMailLog(Console& console, const platform::FileSystem& fs, std::st
   } else {
     // The table is complete by now: index it once for the whole log.
     const BaseIndex index = buildBaseIndex(result.counted);
-    const WindowRules rules{index, bestLaneKind(), to};
+    const WindowRules rules{index, bestFastPath(), to};
     WindowPart window;
+    TrafficCounts counts;
     // A long plain file is read in stretches side by side, one thread a
     // processor; a short one, a pipe or a device, or on a machine with one
     // processor, front to back by this reader.
     const std::uint64_t start = lines.offset();
     const std::int64_t size = file.isPlainFile() ? file.size() : -1;
     if (detail == ScanDetail::Daily) {
-      window = scanWindowDaily(lines.reader(), result.counted, index, to, period.start, result.daily);
+      window =
+          scanWindowDaily(lines.reader(), counts, result.counted.entries.size(), index, to, period.start, result.daily);
     } else if (size > 0 && static_cast<std::uint64_t>(size) > start &&
                worthStretches(plan, static_cast<std::uint64_t>(size) - start)) {
-      window = scanWindowInStretches(file, start, plan, result.counted, rules, period.end.month, lines.reader());
+      window = scanWindowInStretches(file, start, plan, counts, rules, period.end.month, lines.reader());
     } else {
-      window = scanWindowLines(lines.reader(), std::numeric_limits<std::uint64_t>::max(), result.counted, rules,
-                               period.end.month);
+      window =
+          scanWindowLines(lines.reader(), std::numeric_limits<std::uint64_t>::max(), counts, rules, period.end.month);
     }
     requireIo(console, !window.failed, "reading", path);
+    counts.addTo(result.counted);
     if (window.sawHeader) period.end = window.date;
     if (window.endsWindow) {
       endAtToDate(period, to);

@@ -12,9 +12,7 @@
 namespace qv {
 namespace {
 
-constexpr std::size_t kMaxLine = 255;
-constexpr std::size_t kLongestName = 8;        // a base file name
-constexpr std::size_t kHeaderMarkLength = 10;  // "----------"
+using grammar::kHeaderMark;
 constexpr std::size_t kNone = std::string_view::npos;
 
 // Columns count from 1. A column past the line's end gives fewer characters,
@@ -81,14 +79,13 @@ template <char C>
   return findWhere<C>(line, from, [](std::size_t) { return true; });
 }
 
-// The first place where text (first byte First) stands. Its length is known
-// when compiling, so the comparison stays inline.
-template <char First, std::size_t K>
-[[gnu::always_inline]] inline std::size_t findMarker(std::string_view line, const char (&text)[K],
-                                                     std::size_t from = 0) {
-  constexpr std::size_t length = K - 1;
-  return findWhere<First>(line, from, [&](std::size_t pos) {
-    return line.size() - pos >= length && std::memcmp(line.data() + pos, text, length) == 0;
+// The first place where one of the grammar's words stands. The word is
+// known when compiling, so the comparison stays inline.
+template <const std::string_view& Word>
+[[gnu::always_inline]] inline std::size_t findMarker(std::string_view line, std::size_t from = 0) {
+  constexpr std::size_t length = Word.size();
+  return findWhere<Word[0]>(line, from, [&](std::size_t pos) {
+    return line.size() - pos >= length && std::memcmp(line.data() + pos, Word.data(), length) == 0;
   });
 }
 
@@ -100,26 +97,30 @@ enum class Marks { None, Purge, Header };
 [[gnu::always_inline]] inline Marks wholeLineMarks(std::string_view line) {
   bool purge = false;
   std::size_t runEnd = 0;  // hyphens before this were measured with their run
-  std::size_t header = findWhere<'-', 'P'>(line, 0, [&](std::size_t pos) {
-    if (line[pos] == 'P') {
-      purge = purge || line.substr(pos, 5) == "Purge";
+  std::size_t header = findWhere<kHeaderMark[0], grammar::kPurge[0]>(line, 0, [&](std::size_t pos) {
+    if (line[pos] == grammar::kPurge[0]) {
+      purge = purge || line.substr(pos, grammar::kPurge.size()) == grammar::kPurge;
       return false;
     }
     if (pos < runEnd) return false;
     runEnd = pos;
-    while (runEnd < line.size() && line[runEnd] == '-') ++runEnd;
-    return runEnd - pos >= kHeaderMarkLength;
+    while (runEnd < line.size() && line[runEnd] == kHeaderMark[0]) ++runEnd;
+    return runEnd - pos >= kHeaderMark.size();
   });
   if (header != kNone) return Marks::Header;
   return purge ? Marks::Purge : Marks::None;
 }
 
+// The column (from 1) where a count starts after a count marker found at
+// position at (from 0): one column past the marker's following blank.
+long countColumnAfter(std::size_t at, std::string_view mark) { return static_cast<long>(at + mark.size()) + 2; }
+
 // The traffic line rules, once the line is known to hold no "Purge" (and, for
 // the scan, no header marker); false when it is no traffic line.
 [[gnu::always_inline]] inline bool splitUnmarked(std::string_view line, TrafficLine& traffic) {
-  const std::size_t open = findByte<'('>(line);
+  const std::size_t open = findByte<grammar::kNameOpen>(line);
   if (open == kNone) return false;
-  const std::size_t close = findByte<')'>(line);
+  const std::size_t close = findByte<grammar::kNameClose>(line);
   if (close == kNone) return false;
 
   traffic.name = {};
@@ -129,30 +130,31 @@ enum class Marks { None, Purge, Header };
     std::size_t to = close;
     while (from < to && line[from] == ' ') ++from;
     while (to > from && line[to - 1] == ' ') --to;
-    traffic.name = line.substr(from, std::min<std::size_t>(to - from, kLongestName));
+    traffic.name = line.substr(from, std::min(to - from, grammar::kNameWidth));
   }
   traffic.count = {};
-  if (findMarker<'I'>(line, "Inbound") != kNone) {
+  if (findMarker<grammar::kInbound>(line) != kNone) {
     traffic.direction = TrafficDirection::Inbound;
-  } else if (findMarker<'O'>(line, "Outbound") != kNone) {
+  } else if (findMarker<grammar::kOutbound>(line) != kNone) {
     traffic.direction = TrafficDirection::Outbound;
   } else {
     traffic.direction = TrafficDirection::None;
     return true;
   }
 
-  const std::size_t of = findMarker<'o'>(line, "of");
+  const std::size_t of = findMarker<grammar::kOf>(line);
   if (of == kNone) return true;
   // In columns (from 1): the count runs from just past the marker's
   // following blank to just before the blank in front of "of". Held as
   // long, so a marker at the very end of a full line puts the start past the
   // end and the count comes out empty. No ")" stands before the first one.
   const long last = static_cast<long>(of) - 1;
-  const std::size_t dash = findMarker<')'>(line, ") -", close);
-  long first = dash == kNone ? 4 : static_cast<long>(dash) + 5;
+  const std::size_t dash = findMarker<grammar::kInboundCountMark>(line, close);
+  long first =
+      dash == kNone ? static_cast<long>(grammar::kCountColumn) : countColumnAfter(dash, grammar::kInboundCountMark);
   if (traffic.direction == TrafficDirection::Outbound) {
-    const std::size_t colon = findMarker<')'>(line, "):", close);
-    if (colon != kNone) first = static_cast<long>(colon) + 4;
+    const std::size_t colon = findMarker<grammar::kOutboundCountMark>(line, close);
+    if (colon != kNone) first = countColumnAfter(colon, grammar::kOutboundCountMark);
   }
   if (last >= first) traffic.count = columns(line, first, last - first + 1);
   return true;
@@ -161,24 +163,24 @@ enum class Marks { None, Purge, Header };
 }  // namespace
 
 bool isDateHeader(std::string_view line) {
-  line = line.substr(0, kMaxLine);
+  line = line.substr(0, grammar::kLongestLine);
   // Most log lines hold no hyphen at all; hop from hyphen to hyphen and
   // measure each run instead of searching for the whole marker everywhere.
   const char* p = line.data();
   const char* end = p + line.size();
   while (p != end) {
-    const void* hit = std::memchr(p, '-', static_cast<std::size_t>(end - p));
+    const void* hit = std::memchr(p, kHeaderMark[0], static_cast<std::size_t>(end - p));
     if (hit == nullptr) return false;
     const char* run = static_cast<const char*>(hit);
     p = run;
-    while (p != end && *p == '-') ++p;
-    if (static_cast<std::size_t>(p - run) >= kHeaderMarkLength) return true;
+    while (p != end && *p == kHeaderMark[0]) ++p;
+    if (static_cast<std::size_t>(p - run) >= kHeaderMark.size()) return true;
   }
   return false;
 }
 
 std::size_t headerMonth(std::string_view line) {
-  std::string_view name = columns(line, 20, 3);
+  std::string_view name = columns(line, grammar::kMonthColumn, grammar::kMonthLetters);
   for (std::size_t m = 1; m <= MonthNames.size(); ++m) {
     if (name == MonthNames[m - 1].substr(0, 3)) return m;
   }
@@ -186,8 +188,8 @@ std::size_t headerMonth(std::string_view line) {
 }
 
 void readHeaderDate(std::string_view line, HeaderDate& date) {
-  date.day = columns(line, 17, 2);
-  date.year = columns(line, 24, 2);
+  date.day = columns(line, grammar::kDayColumn, grammar::kDateWidth);
+  date.year = columns(line, grammar::kYearColumn, grammar::kDateWidth);
   if (std::size_t m = headerMonth(line)) date.month = monthText(m);
   zeroFix(date.day);
   zeroFix(date.year);
@@ -195,14 +197,14 @@ void readHeaderDate(std::string_view line, HeaderDate& date) {
 }
 
 std::optional<TrafficLine> splitTrafficLine(std::string_view line) {
-  line = line.substr(0, kMaxLine);
+  line = line.substr(0, grammar::kLongestLine);
   TrafficLine traffic;
-  if (findMarker<'P'>(line, "Purge") != kNone || !splitUnmarked(line, traffic)) return std::nullopt;
+  if (findMarker<grammar::kPurge>(line) != kNone || !splitUnmarked(line, traffic)) return std::nullopt;
   return traffic;
 }
 
 LineKind classifyLine(std::string_view line, TrafficLine& traffic) {
-  line = line.substr(0, kMaxLine);
+  line = line.substr(0, grammar::kLongestLine);
   switch (wholeLineMarks(line)) {
     case Marks::Header:
       return LineKind::DateHeader;

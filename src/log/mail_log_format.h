@@ -2,19 +2,60 @@
 // date the section after them, and traffic lines that name a message base in
 // parentheses with a count of messages moved in or out. Every other line is
 // free text. All searches are for the leftmost occurrence, case-sensitive.
-// A log line holds at most 255 characters (the text reader cuts longer ones);
-// these procedures look at no more than that.
+// A log line holds at most grammar::kLongestLine characters (the text
+// reader cuts longer ones); these procedures look at no more than that.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "log/header_date.h"
 #include "text/short_text.h"
+#include "text/text_reader.h"
 
 namespace qv {
+
+// The grammar's words, widths and columns, each defined here once: the
+// careful path, the fast path, the tests and the fuzz targets all take
+// them from here. Every marker may stand anywhere in a line.
+namespace grammar {
+
+// Ten hyphens in a row make a line a date header, whatever else it holds.
+inline constexpr std::string_view kHeaderMark = "----------";
+// A traffic line names its base between the first "(" and the first ")".
+inline constexpr char kNameOpen = '(';
+inline constexpr char kNameClose = ')';
+// The direction words; a line holding both is inbound.
+inline constexpr std::string_view kInbound = "Inbound";
+inline constexpr std::string_view kOutbound = "Outbound";
+// A line holding this word counts nothing.
+inline constexpr std::string_view kPurge = "Purge";
+// The count ends two columns before the first "of".
+inline constexpr std::string_view kOf = "of";
+// The count starts one column past the end of the first of these (the
+// second only for an outbound line, where it wins); without either, at
+// column kCountColumn.
+inline constexpr std::string_view kInboundCountMark = ") -";
+inline constexpr std::string_view kOutboundCountMark = "):";
+inline constexpr std::size_t kCountColumn = 4;
+// A base's file name: longer names are cut to this width.
+inline constexpr std::size_t kNameWidth = 8;
+// The largest count a line can add.
+inline constexpr std::uint32_t kLargestCount = 65535;
+// What the reader keeps of a line; nothing past it is looked at.
+inline constexpr std::size_t kLongestLine = TextReader::kMaxLine;
+// A header's date, in columns from 1: day and year two characters each, the
+// month as the first three letters of its name.
+inline constexpr long kDayColumn = 17;
+inline constexpr long kMonthColumn = 20;
+inline constexpr long kMonthLetters = 3;
+inline constexpr long kYearColumn = 24;
+inline constexpr long kDateWidth = 2;
+
+}  // namespace grammar
 
 // Month 1 to 12; a header's month is matched against the first three letters.
 inline constexpr std::array<std::string_view, 12> MonthNames = {"January",   "February", "March",    "April",

@@ -60,11 +60,10 @@ class StretchSource final : public ByteSource {
 // A buffer that holds a whole stretch, the byte before it and the slack.
 std::size_t bufferFor(std::size_t stretchBytes) { return stretchBytes + 1 + StretchSource::kSlack; }
 
-// What one thread reads and counts with: the calling thread's reader when
-// its buffer is large enough, else a reader of its own.
+// What one thread reads with: the calling thread's reader when its buffer
+// is large enough, else a reader of its own.
 struct Worker {
-  Worker(const PositionedSource& log, TextReader* shared, std::size_t buffer, BaseTable table)
-      : source(log), scratch(std::move(table)) {
+  Worker(const PositionedSource& log, TextReader* shared, std::size_t buffer) : source(log) {
     if (shared == nullptr || shared->capacity() < buffer) {
       own = std::make_unique<TextReader>(source, buffer);
       shared = own.get();
@@ -74,39 +73,38 @@ struct Worker {
   StretchSource source;
   std::unique_ptr<TextReader> own;
   TextReader* reader = nullptr;
-  BaseTable scratch;  // one stretch's counts at a time
 };
 
-// A stretch scanned and waiting to be joined.
-struct Slot {
-  std::vector<std::int64_t> counts;  // inbound and outbound of each entry
+// A stretch's outcome, counted by the thread that scans it, waiting to be
+// joined.
+struct StretchOutcome {
+  TrafficCounts counts;
   WindowPart part;
   bool ready = false;
 };
 
 class StretchScan {
  public:
-  StretchScan(const PositionedSource& log, std::uint64_t start, const StretchPlan& plan, BaseTable& bases,
+  StretchScan(const PositionedSource& log, std::uint64_t start, const StretchPlan& plan, TrafficCounts& counts,
               const WindowRules& rules, const ShortText<2>& month, TextReader& reader)
       : log_(log),
         start_(start),
         bytes_(std::max<std::size_t>(plan.bytes, 1)),
         alone_(plan.alone),
         threads_(std::clamp(plan.threads, 1U, kMostThreads)),
-        bases_(bases),
+        counts_(counts),
         rules_(rules),
         reader_(reader) {
     window_.date.month = month;
     // Twice as many stretches as threads may wait to be joined: a thread
     // seldom waits for a slow one, and little is read past a window's end.
-    slots_.resize(2 * std::size_t{threads_});
-    for (Slot& slot : slots_) slot.counts.resize(2 * bases.entries.size());
+    outcomes_.resize(2 * std::size_t{threads_});
   }
 
   WindowPart run() {
     // The first stretches alone: a window that ends in them is not worth
     // starting the other threads.
-    Worker first(log_, &reader_, bufferFor(bytes_), bases_);
+    Worker first(log_, &reader_, bufferFor(bytes_));
     work(first, alone_);
     std::vector<std::thread> threads;
     for (unsigned i = 1; i < threads_ && !stopped(); ++i) {
@@ -115,7 +113,7 @@ class StretchScan {
           guarded([this] {
             // Built on its own thread: filling a new buffer's pages does
             // not hold the others up.
-            Worker w(log_, nullptr, bufferFor(bytes_), tableNow());
+            Worker w(log_, nullptr, bufferFor(bytes_));
             work(w, kNoLimit);
           });
         });
@@ -131,12 +129,6 @@ class StretchScan {
 
  private:
   static constexpr std::uint64_t kNoLimit = std::numeric_limits<std::uint64_t>::max();
-
-  // The table as it stands, for a thread's own counts (which it clears).
-  BaseTable tableNow() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return bases_;
-  }
 
   bool stopped() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -161,65 +153,61 @@ class StretchScan {
     guarded([&] {
       std::uint64_t k = 0;
       while (take(k, limit)) {
-        Slot& slot = slots_[k % slots_.size()];
-        scan(w, k, slot, std::nullopt);
-        finish(w, k, slot);
+        StretchOutcome& outcome = outcomes_[k % outcomes_.size()];
+        scan(w, k, outcome, std::nullopt);
+        finish(w, k, outcome);
       }
     });
   }
 
-  // The next stretch to scan, once its slot is free; false when no more
+  // The next stretch to scan, once its outcome's place is free; false when no more
   // stretch is wanted, or the next is limit or later.
   bool take(std::uint64_t& k, std::uint64_t limit) {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return next_ >= stop_ || next_ < joined_ + slots_.size(); });
+    changed_.wait(lock, [this] { return next_ >= stop_ || next_ < joined_ + outcomes_.size(); });
     if (next_ >= stop_ || next_ >= limit) return false;
     k = next_++;
     return true;
   }
 
-  void scan(Worker& w, std::uint64_t k, Slot& slot, const std::optional<ShortText<2>>& month) {
-    for (BaseEntry& entry : w.scratch.entries) entry.inbound = entry.outbound = 0;
-    slot.part = scanStretch(w, k, month);
-    for (std::size_t i = 0; i < w.scratch.entries.size(); ++i) {
-      slot.counts[2 * i] = w.scratch.entries[i].inbound;
-      slot.counts[2 * i + 1] = w.scratch.entries[i].outbound;
-    }
+  void scan(Worker& w, std::uint64_t k, StretchOutcome& outcome, const std::optional<ShortText<2>>& month) {
+    outcome.counts.clear();
+    outcome.part = scanStretch(w, k, outcome.counts, month);
   }
 
-  WindowPart scanStretch(Worker& w, std::uint64_t k, const std::optional<ShortText<2>>& month) {
+  WindowPart scanStretch(Worker& w, std::uint64_t k, TrafficCounts& counts, const std::optional<ShortText<2>>& month) {
     const std::uint64_t from = start_ + k * bytes_;
     const std::uint64_t end = from + bytes_;
     if (k == 0) {
       w.source.aim(from, end);
       w.reader->restart(w.source);
-      return scanWindowLines(*w.reader, bytes_, w.scratch, rules_, month);
+      return scanWindowLines(*w.reader, bytes_, counts, rules_, month);
     }
     // From the byte before: the line in progress there started in an
-    // earlier stretch and is that stretch's.
+    // earlier stretch and is that stretch's. It is passed over only as far
+    // as this stretch reaches: inside a long line, no line starts here.
     w.source.aim(from - 1, end);
     w.reader->restart(w.source);
-    std::string_view ignored;
-    const bool got = w.reader->nextLine(ignored);
+    const std::uint64_t limit = bytes_ + 1;
     WindowPart part;
-    if (w.reader->failed()) {
+    if (w.reader->skipLineBefore(limit)) {
+      part = scanWindowLines(*w.reader, limit, counts, rules_, month);
+    } else if (w.reader->failed()) {
       part.failed = true;
-    } else if (!got) {
-      part.endsText = true;
-    } else {
-      part = scanWindowLines(*w.reader, bytes_ + 1, w.scratch, rules_, month);
+    } else if (w.reader->nextLineOffset() < limit) {
+      part.endsText = true;  // the log ends before a line starts here
     }
     return part;
   }
 
   // Joins every scanned stretch that is next in the log's order; w is the
   // calling thread's, free to read a stretch again.
-  void finish(Worker& w, std::uint64_t k, Slot& slot) {
+  void finish(Worker& w, std::uint64_t k, StretchOutcome& outcome) {
     std::lock_guard<std::mutex> lock(mutex_);
-    slot.ready = true;
-    if (slot.part.endsScan()) stop_ = std::min(stop_, k + 1);
+    outcome.ready = true;
+    if (outcome.part.endsScan()) stop_ = std::min(stop_, k + 1);
     while (joined_ < stop_) {
-      Slot& next = slots_[joined_ % slots_.size()];
+      StretchOutcome& next = outcomes_[joined_ % outcomes_.size()];
       if (!next.ready) break;
       if (next.part.needsMonth) {
         // Seldom (a damaged header): read under the lock, which holds the
@@ -227,10 +215,7 @@ class StretchScan {
         scan(w, joined_, next, window_.date.month);
         if (next.part.endsScan()) stop_ = std::min(stop_, joined_ + 1);
       }
-      for (std::size_t i = 0; i < bases_.entries.size(); ++i) {
-        bases_.entries[i].inbound += next.counts[2 * i];
-        bases_.entries[i].outbound += next.counts[2 * i + 1];
-      }
+      next.counts.addTo(counts_);
       joinWindowPart(window_, next.part);
       next.ready = false;
       ++joined_;
@@ -243,17 +228,17 @@ class StretchScan {
   const std::size_t bytes_;
   const std::uint64_t alone_;
   const unsigned threads_;
-  BaseTable& bases_;
+  TrafficCounts& counts_;
   const WindowRules& rules_;
   TextReader& reader_;
-  std::vector<Slot> slots_;
+  std::vector<StretchOutcome> outcomes_;
 
   std::mutex mutex_;
   std::condition_variable changed_;
   // Guarded by mutex_:
   std::uint64_t next_ = 0;                                          // the next stretch to hand out
   std::uint64_t stop_ = std::numeric_limits<std::uint64_t>::max();  // no stretch from here on counts
-  std::uint64_t joined_ = 0;                                        // stretches joined into bases_ and window_
+  std::uint64_t joined_ = 0;                                        // stretches joined into counts_ and window_
   WindowPart window_;
   std::exception_ptr error_;
 };
@@ -273,9 +258,9 @@ bool worthStretches(const StretchPlan& plan, std::uint64_t windowBytes) {
 }
 
 WindowPart scanWindowInStretches(const PositionedSource& log, std::uint64_t start, const StretchPlan& plan,
-                                 BaseTable& bases, const WindowRules& rules, const ShortText<2>& month,
+                                 TrafficCounts& counts, const WindowRules& rules, const ShortText<2>& month,
                                  TextReader& reader) {
-  return StretchScan(log, start, plan, bases, rules, month, reader).run();
+  return StretchScan(log, start, plan, counts, rules, month, reader).run();
 }
 
 }  // namespace qv

@@ -2,7 +2,7 @@
 // processor. A stretch holds the lines that start inside it: a line always
 // starts right after an LF, or after a CR that no LF follows, so where a
 // stretch's first line starts can be told from the bytes at its border
-// alone. Each stretch is scanned into a table of its own; the stretches are
+// alone. Each stretch is scanned into counts of its own; the stretches are
 // then joined strictly in the log's order and none past the first one that
 // ends the window (a header past the TO date, the log's end, a Ctrl-Z, a
 // failed read) counts, so the outcome is what one reader going front to
@@ -16,7 +16,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bbs/base_table.h"
 #include "log/window_lines.h"
 #include "text/byte_source.h"
 #include "text/text_reader.h"
@@ -41,13 +40,13 @@ StretchPlan defaultStretchPlan();
 bool worthStretches(const StretchPlan& plan, std::uint64_t windowBytes);
 
 // Scans the window from offset start of log (where a line starts) to its end
-// in stretches, tallying into bases, and gives the whole window as one part,
+// in stretches, tallying into counts, and gives the whole window as one part,
 // as scanWindowLines would from there with month. log must give the same
 // bytes at an offset whenever it is read. reader is the calling thread's:
 // what it holds is dropped, and its buffer serves again when it is large
 // enough.
 WindowPart scanWindowInStretches(const PositionedSource& log, std::uint64_t start, const StretchPlan& plan,
-                                 BaseTable& bases, const WindowRules& rules, const ShortText<2>& month,
+                                 TrafficCounts& counts, const WindowRules& rules, const ShortText<2>& month,
                                  TextReader& reader);
 
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include "log/traffic_tally.h"
 
+#include <algorithm>
+
 namespace qv {
 
 std::size_t lookupBase(const BaseTable& bases, std::string_view name) {
@@ -10,7 +12,7 @@ std::size_t lookupBase(const BaseTable& bases, std::string_view name) {
 }
 
 std::optional<std::uint16_t> parseLineCount(std::string_view text) {
-  constexpr std::uint32_t kLargest = 65535;
+  constexpr std::uint32_t kLargest = grammar::kLargestCount;
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;
@@ -32,31 +34,35 @@ std::optional<std::uint16_t> lineCount(const TrafficLine& traffic) {
   return parseLineCount(traffic.count);
 }
 
-namespace {
-
-// Adds the line's count to the base at entry (from 1); entry 0 adds nothing.
-void addTraffic(BaseTable& bases, std::size_t entry, const TrafficLine& traffic) {
-  if (entry == 0) return;
-  std::optional<std::uint16_t> count = lineCount(traffic);
-  if (!count) return;
+void tallyTrafficLine(BaseTable& bases, std::string_view line) {
+  std::optional<TrafficLine> traffic = splitTrafficLine(line);
+  if (!traffic || traffic->direction == TrafficDirection::None) return;
+  const std::size_t entry = lookupBase(bases, traffic->name);
+  const std::optional<std::uint16_t> count = lineCount(*traffic);
+  if (entry == 0 || !count) return;
   BaseEntry& base = bases.entries[entry - 1];
-  if (traffic.direction == TrafficDirection::Inbound) {
-    base.inbound += *count;
-  } else {
-    base.outbound += *count;
+  (traffic->direction == TrafficDirection::Inbound ? base.inbound : base.outbound) += *count;
+}
+
+void TrafficCounts::addTo(TrafficCounts& into) const {
+  for (std::size_t entry = 0; entry < rows_.size(); ++entry) {
+    into.rows_[entry][0] += rows_[entry][0];
+    into.rows_[entry][1] += rows_[entry][1];
   }
 }
 
-}  // namespace
-
-void tallyTrafficLine(BaseTable& bases, std::string_view line) {
-  std::optional<TrafficLine> traffic = splitTrafficLine(line);
-  if (traffic) addTraffic(bases, lookupBase(bases, traffic->name), *traffic);
+void TrafficCounts::addTo(BaseTable& bases) const {
+  const std::size_t entries = std::min(bases.entries.size(), BaseTable::kMaxEntries);
+  for (std::size_t entry = 1; entry <= entries; ++entry) {
+    bases.entries[entry - 1].inbound += inbound(entry);
+    bases.entries[entry - 1].outbound += outbound(entry);
+  }
 }
 
-void tallyTraffic(BaseTable& bases, const BaseIndex& index, const TrafficLine& traffic) {
+void tallyTraffic(TrafficCounts& counts, const BaseIndex& index, const TrafficLine& traffic) {
   if (traffic.direction == TrafficDirection::None) return;  // spares the lookup
-  addTraffic(bases, lookupBase(index, traffic.name), traffic);
+  const std::optional<std::uint16_t> count = lineCount(traffic);
+  if (count) counts.add(lookupBase(index, traffic.name), traffic.direction, *count);
 }
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 // Adds the message count of one traffic line to the base it names.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -17,8 +18,9 @@ namespace qv {
 std::size_t lookupBase(const BaseTable& bases, std::string_view name);
 
 // A line's count text as a message count: leading blanks, an optional sign,
-// one or more digits and nothing after them. A count outside 0..65535 (a
-// minus with a non-zero value, or 65536 and more) is no count either.
+// one or more digits and nothing after them. A count outside 0 to
+// grammar::kLargestCount (a minus with a non-zero value, or a larger
+// number) is no count either.
 std::optional<std::uint16_t> parseLineCount(std::string_view text);
 
 // The count a traffic line moves: none without a direction or a readable
@@ -30,8 +32,28 @@ std::optional<std::uint16_t> lineCount(const TrafficLine& traffic);
 // table, has no direction or no readable count changes nothing.
 void tallyTrafficLine(BaseTable& bases, std::string_view line);
 
-// The same for a line already taken apart, its base found through the
-// table's index (built from this table).
-void tallyTraffic(BaseTable& bases, const BaseIndex& index, const TrafficLine& traffic);
+// What a scan of the log counts, before it goes into the base table: the
+// inbound and outbound messages of each entry. Row 0 takes the lines that
+// name no base, so that adding needs no test.
+class TrafficCounts {
+ public:
+  void add(std::size_t entry, TrafficDirection direction, std::uint16_t count) {
+    rows_[entry][direction == TrafficDirection::Outbound ? 1 : 0] += count;
+  }
+  std::int64_t inbound(std::size_t entry) const { return rows_[entry][0]; }
+  std::int64_t outbound(std::size_t entry) const { return rows_[entry][1]; }
+
+  void clear() { rows_ = {}; }
+  // Adds these counts to into's, or to the table's entries.
+  void addTo(TrafficCounts& into) const;
+  void addTo(BaseTable& bases) const;
+
+ private:
+  std::array<std::array<std::int64_t, 2>, BaseTable::kMaxEntries + 1> rows_{};
+};
+
+// The same as tallyTrafficLine for a line already taken apart, its base
+// found through the table's index, into counts.
+void tallyTraffic(TrafficCounts& counts, const BaseIndex& index, const TrafficLine& traffic);
 
 }  // namespace qv

@@ -11,8 +11,9 @@
 #include "bbs/base_table.h"
 #include "core/mail_date.h"
 #include "log/base_index.h"
+#include "log/fast_path.h"
 #include "log/header_date.h"
-#include "log/traffic_lane.h"
+#include "log/traffic_tally.h"
 #include "text/short_text.h"
 #include "text/text_reader.h"
 
@@ -21,7 +22,7 @@ namespace qv {
 // What every part of one window is read by.
 struct WindowRules {
   const BaseIndex& index;  // the base table's index
-  LaneKind lane;
+  FastPath fastPath;
   MailDate to;  // the TO date; not given: the window runs to the log's end
 };
 
@@ -46,10 +47,10 @@ bool liesPastTo(const DateNumbers& header, const MailDate& to);
 
 // Reads reader's lines up to the first one that starts limit bytes or more
 // into reader's source, or until the window or the text ends or a read
-// fails, and tallies their traffic into bases. month is the month text the
+// fails, and tallies their traffic into counts. month is the month text the
 // headers before the part left, which a header naming no month keeps; when
 // it is not known the part may end with needsMonth.
-WindowPart scanWindowLines(TextReader& reader, std::uint64_t limit, BaseTable& bases, const WindowRules& rules,
+WindowPart scanWindowLines(TextReader& reader, std::uint64_t limit, TrafficCounts& counts, const WindowRules& rules,
                            std::optional<ShortText<2>> month);
 
 // The window so far followed by the part right after it: the part's header

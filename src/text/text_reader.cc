@@ -12,7 +12,7 @@ namespace {
 
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
-constexpr char kEof = 26;
+constexpr char kEof = TextReader::kEndOfText;
 
 bool isLineBreak(char ch) { return ch == kCr || ch == kLf || ch == kEof; }
 
@@ -24,8 +24,10 @@ const char* findLineBreakBytewise(const char* p, const char* end) {
 
 #if defined(__SSE2__)
 
-// The same sixteen bytes a step; the last few bytes one by one, so nothing
-// past end is ever touched.
+}  // namespace
+
+// Sixteen bytes a step; the last few bytes one by one, so nothing past end
+// is ever touched.
 const char* findLineBreak(const char* p, const char* end) {
   const __m128i cr = _mm_set1_epi8(kCr);
   const __m128i lf = _mm_set1_epi8(kLf);
@@ -43,11 +45,11 @@ const char* findLineBreak(const char* p, const char* end) {
 
 #else
 
+}  // namespace
+
 const char* findLineBreak(const char* p, const char* end) { return findLineBreakBytewise(p, end); }
 
 #endif
-
-}  // namespace
 
 TextReader::TextReader(ByteSource& source, std::size_t bufferSize)
     : source_(&source),
@@ -138,6 +140,26 @@ std::string_view TextReader::buffered() {
   skipPendingLineFeed();
   if (!fill()) return {};
   return {pos_, static_cast<std::size_t>(end_ - pos_)};
+}
+
+bool TextReader::skipLineBefore(std::uint64_t limit) {
+  while (true) {
+    if (!fill()) return false;
+    const std::uint64_t at = received_ - static_cast<std::uint64_t>(end_ - pos_);
+    if (at >= limit) return false;
+    const char* stop =
+        pos_ + static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(end_ - pos_), limit - at));
+    const char* brk = findLineBreak(pos_, stop);
+    pos_ = brk;
+    if (brk == stop) continue;
+    if (*brk == kEof) {
+      ended_ = true;
+      return false;
+    }
+    ++pos_;
+    if (*brk == kCr) pendingLineFeed_ = true;  // settled by the next look
+    return true;
+  }
 }
 
 bool TextReader::nextLine(std::string_view& line) {

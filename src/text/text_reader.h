@@ -16,10 +16,15 @@
 
 namespace qv {
 
+// The first line end (CR or LF) or Ctrl-Z in [p, end), or end; never looks
+// past end.
+const char* findLineBreak(const char* p, const char* end);
+
 class TextReader {
  public:
   static constexpr std::size_t kDefaultBuffer = std::size_t{256} * 1024;
   static constexpr std::size_t kMaxLine = 255;
+  static constexpr char kEndOfText = 26;  // Ctrl-Z
 
   explicit TextReader(ByteSource& source, std::size_t bufferSize = kDefaultBuffer);
 
@@ -53,6 +58,13 @@ class TextReader {
     skipPendingLineFeed();
     return received_ - static_cast<std::uint64_t>(end_ - pos_);
   }
+
+  // Passes over the rest of the line in progress, but reads no further than
+  // to offset limit: true when its line end lies before limit (the next
+  // line starts after it), false when the line runs on to limit or past it,
+  // or the text ends first (nextLineOffset() then lies before limit) or a
+  // read fails. Costs what it passes over, however long the line.
+  bool skipLineBefore(std::uint64_t limit);
 
   // Forgets everything read and reads source (this one or another) from
   // now on, counting offsets from 0, with no line in progress. The buffer

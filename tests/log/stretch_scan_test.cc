@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "log/mail_log_format.h"
-#include "support/lane_scan.h"
+#include "support/line_scan.h"
 #include "support/window_scan.h"
 
 namespace qv {
@@ -77,10 +77,10 @@ TEST(StretchScan, GivesWhatOneReaderFrontToBackGives) {
                                                      static_cast<std::uint8_t>(94 + draw.next(6))};
     static constexpr std::size_t kBytes[] = {1, 2, 3, 16, 63, 64, 255, 256, 1000};
     const StretchPlan plan{1 + draw.next(4), draw.pick(kBytes), draw.next(4)};
-    const LaneKind lane = test::runnableLanes().back();
-    const Outcome expected = frontToBack(log, start, to, lane);
+    const FastPath path = test::runnablePaths().back();
+    const Outcome expected = frontToBack(log, start, to, path);
     const std::size_t readerBuffer = draw.next(2) == 0 ? 1 : TextReader::kDefaultBuffer;
-    const Outcome got = inStretches(log, start, to, lane, plan, readerBuffer);
+    const Outcome got = inStretches(log, start, to, path, plan, readerBuffer);
     ASSERT_EQ(got.describe(), expected.describe())
         << "round " << round << ", " << plan.threads << " threads, stretches of " << plan.bytes << ", " << plan.alone
         << " alone, reader's buffer " << readerBuffer;
@@ -111,10 +111,10 @@ TEST(StretchScan, BordersAtEveryPlace) {
   for (const std::string& log : {text, text.substr(0, 60) + "\x1a" + text.substr(60)}) {
     for (const MailDate& to : {MailDate{}, MailDate{1, 2, 95}}) {
       const LogAt at(log);
-      const Outcome expected = frontToBack(at, 0, to, LaneKind::None);
+      const Outcome expected = frontToBack(at, 0, to, FastPath::Off);
       for (std::size_t bytes = 1; bytes <= log.size() + 1; ++bytes) {
         for (unsigned threads : {1U, 2U}) {
-          EXPECT_EQ(inStretches(at, 0, to, test::runnableLanes().back(), {threads, bytes, threads - 1}).describe(),
+          EXPECT_EQ(inStretches(at, 0, to, test::runnablePaths().back(), {threads, bytes, threads - 1}).describe(),
                     expected.describe())
               << "stretches of " << bytes << ", " << threads << " threads, TO " << int{to.day};
         }
@@ -138,12 +138,26 @@ TEST(StretchScan, ReadsLittlePastTheWindowsEnd) {
   const LogAt log(text);
   const MailDate to{12, 2, 94};  // the header of the 3rd ends the window at 128 KiB
   const StretchPlan plan{2, std::size_t{16} * 1024};
-  const Outcome got = inStretches(log, 0, to, test::runnableLanes().back(), plan);
-  EXPECT_EQ(got.describe(), frontToBack(log, 0, to, LaneKind::None).describe());
+  const Outcome got = inStretches(log, 0, to, test::runnablePaths().back(), plan);
+  EXPECT_EQ(got.describe(), frontToBack(log, 0, to, FastPath::Off).describe());
   EXPECT_TRUE(got.part.endsWindow);
   // The window's 128 KiB and the stretches the two threads may have taken
   // beyond it (four slots wait to be joined), with the tails of their lines.
   EXPECT_LT(log.handedOut(), 128 * 1024 + 6 * (16 * 1024 + 1024));
+}
+
+// A stretch that lies inside a long line holds no line start: it reads its
+// own bytes and no further, so a log of one huge line costs what reading it
+// twice costs, not a read to the line's end from every stretch.
+TEST(StretchScan, ReadsALongLineOnlyOnce) {
+  const std::string text = header(1, "Dec", 94) + "\r\n" + std::string(std::size_t{1} << 20, 'x') +
+                           " (ABC) Inbound - 3 of 3\r\n  Inbound  (ABC) - 4 of 4\r\n";
+  for (unsigned threads : {1U, 2U}) {
+    const LogAt log(text);
+    const Outcome got = inStretches(log, 0, {}, test::runnablePaths().back(), {threads, std::size_t{4} * 1024});
+    EXPECT_EQ(got.describe(), frontToBack(log, 0, {}, FastPath::Off).describe());
+    EXPECT_LT(log.handedOut(), 3 * text.size()) << threads << " threads";
+  }
 }
 
 // A read that fails inside the window fails the window; one past its end,
@@ -165,10 +179,10 @@ TEST(StretchScan, ReadFailuresCountOnlyInsideTheWindow) {
   for (const Case& c : cases) {
     for (unsigned threads : {1U, 2U, 4U}) {
       const LogAt log(text, c.failFrom);
-      const Outcome got = inStretches(log, 0, to, test::runnableLanes().back(), {threads, std::size_t{8} * 1024});
+      const Outcome got = inStretches(log, 0, to, test::runnablePaths().back(), {threads, std::size_t{8} * 1024});
       EXPECT_EQ(got.part.failed, c.failed) << c.what << ", " << threads << " threads";
       if (!c.failed) {
-        EXPECT_EQ(got.describe(), frontToBack(LogAt(text), 0, to, LaneKind::None).describe()) << c.what;
+        EXPECT_EQ(got.describe(), frontToBack(LogAt(text), 0, to, FastPath::Off).describe()) << c.what;
       }
     }
   }

@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "bbs/base_table.h"
-#include "lane_scan.h"  // beside this header
+#include "line_scan.h"  // beside this header
 #include "log/base_index.h"
 #include "log/stretch_scan.h"
 #include "log/window_lines.h"
+#include "log_builders.h"  // beside this header
 #include "text/byte_source.h"
 #include "text/text_reader.h"
 
@@ -47,15 +48,7 @@ class LogAt final : public PositionedSource {
   mutable std::atomic<std::uint64_t> handedOut_{0};
 };
 
-inline BaseTable scanTable() {
-  BaseTable bases;
-  for (std::string_view name : {"ABC", "LINUX52", "ABC", "NET"}) {
-    BaseEntry entry;
-    entry.fileName = name;
-    bases.entries.push_back(entry);
-  }
-  return bases;
-}
+inline BaseTable scanTable() { return tableOf({"ABC", "LINUX52", "ABC", "NET"}); }
 
 struct Outcome {
   WindowPart part;
@@ -71,11 +64,11 @@ struct Outcome {
   }
 };
 
-inline Outcome outcomeOf(const WindowPart& part, const BaseTable& bases) {
+inline Outcome outcomeOf(const WindowPart& part, const TrafficCounts& counts, std::size_t entries) {
   Outcome outcome{part, {}};
-  for (const BaseEntry& entry : bases.entries) {
-    outcome.counts.push_back(entry.inbound);
-    outcome.counts.push_back(entry.outbound);
+  for (std::size_t entry = 1; entry <= entries; ++entry) {
+    outcome.counts.push_back(counts.inbound(entry));
+    outcome.counts.push_back(counts.outbound(entry));
   }
   return outcome;
 }
@@ -85,30 +78,32 @@ inline const ShortText<2> kNoMonth{"  "};
 
 // The window from start read front to back by one reader, the way it
 // always was.
-inline Outcome frontToBack(const LogAt& log, std::uint64_t start, const MailDate& to, LaneKind lane,
+inline Outcome frontToBack(const LogAt& log, std::uint64_t start, const MailDate& to, FastPath path,
                            std::size_t buffer = TextReader::kDefaultBuffer) {
-  BaseTable bases = scanTable();
+  const BaseTable bases = scanTable();
   const BaseIndex index = buildBaseIndex(bases);
-  const WindowRules rules{index, lane, to};
+  const WindowRules rules{index, path, to};
   test::TextSource source(std::string_view(log.text()).substr(start));
   TextReader reader(source, buffer);
-  const WindowPart part = scanWindowLines(reader, std::numeric_limits<std::uint64_t>::max(), bases, rules, kNoMonth);
-  return outcomeOf(part, bases);
+  TrafficCounts counts;
+  const WindowPart part = scanWindowLines(reader, std::numeric_limits<std::uint64_t>::max(), counts, rules, kNoMonth);
+  return outcomeOf(part, counts, bases.entries.size());
 }
 
 // The same in stretches; the calling thread's reader has a buffer of
 // readerBuffer bytes, which serves again when it is large enough.
-inline Outcome inStretches(const LogAt& log, std::uint64_t start, const MailDate& to, LaneKind lane,
+inline Outcome inStretches(const LogAt& log, std::uint64_t start, const MailDate& to, FastPath path,
                            const StretchPlan& plan, std::size_t readerBuffer = TextReader::kDefaultBuffer) {
-  BaseTable bases = scanTable();
+  const BaseTable bases = scanTable();
   const BaseIndex index = buildBaseIndex(bases);
-  const WindowRules rules{index, lane, to};
+  const WindowRules rules{index, path, to};
   test::TextSource before("what the reader held before");
   TextReader reader(before, readerBuffer);
   std::string_view line;
   reader.nextLine(line);
-  const WindowPart part = scanWindowInStretches(log, start, plan, bases, rules, kNoMonth, reader);
-  return outcomeOf(part, bases);
+  TrafficCounts counts;
+  const WindowPart part = scanWindowInStretches(log, start, plan, counts, rules, kNoMonth, reader);
+  return outcomeOf(part, counts, bases.entries.size());
 }
 
 }  // namespace qv::test

@@ -253,5 +253,42 @@ TEST(TextReader, NextLineOffsetAndRestart) {
   EXPECT_FALSE(reader.nextLine(line));
 }
 
+// Passing over the rest of a line, no further than a limit: where the next
+// line starts, or that none starts before the limit, whatever the buffer.
+TEST(TextReader, SkipLineBeforeStopsAtTheLimit) {
+  struct Case {
+    std::string text;
+    std::uint64_t limit;
+    bool ended;            // a line end lies before the limit
+    std::uint64_t offset;  // nextLineOffset() after it
+    const char* next;      // the line read next, if any
+  } cases[] = {
+      {"abc\ndef\n", 8, true, 4, "def"},
+      {"abc\r\ndef\n", 8, true, 5, "def"},  // the CR's LF belongs to it
+      {"abc\r\ndef\n", 4, true, 5, "def"},  // also when the LF lies at the limit
+      {"abc\rdef\n", 8, true, 4, "def"},
+      {"abc\ndef\n", 3, false, 3, nullptr},  // the line runs to the limit
+      {std::string(5000, 'x') + "\ny\n", 1000, false, 1000, nullptr},
+      {std::string(5000, 'x') + "\ny\n", 6000, true, 5001, "y"},
+      {"abc", 8, false, 3, nullptr},           // the text ends first
+      {"ab\x1a\ncd\n", 8, false, 2, nullptr},  // so does a Ctrl-Z
+  };
+  for (const Case& c : cases) {
+    for (std::size_t buffer : {std::size_t{1}, std::size_t{3}, std::size_t{4096}}) {
+      StringSource source(c.text);
+      TextReader reader(source, buffer);
+      EXPECT_EQ(reader.skipLineBefore(c.limit), c.ended) << c.text.substr(0, 20) << ", buffer " << buffer;
+      EXPECT_EQ(reader.nextLineOffset(), c.offset) << c.text.substr(0, 20) << ", buffer " << buffer;
+      // Nothing was read far past the limit.
+      EXPECT_LE(source.consumed(), c.limit + buffer) << c.text.substr(0, 20) << ", buffer " << buffer;
+      if (c.next != nullptr) {
+        std::string_view line;
+        ASSERT_TRUE(reader.nextLine(line));
+        EXPECT_EQ(line, c.next);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qv

@@ -1,5 +1,5 @@
 // A whole mail log walked the way the scan walks its window, once line by
-// line through classifyLine and tallyTraffic and once with the fast lane
+// line through classifyLine and tallyTraffic and once with the fast path
 // taking what it can, so tests and the fuzzer can hold the two side by side.
 // Header-only, without the test framework, for the fuzz targets too.
 #pragma once
@@ -17,8 +17,8 @@
 #include "bbs/base_table.h"
 #include "draw.h"  // beside this header
 #include "log/base_index.h"
+#include "log/fast_path.h"
 #include "log/mail_log_format.h"
-#include "log/traffic_lane.h"
 #include "log/traffic_tally.h"
 #include "text/byte_source.h"
 #include "text/text_reader.h"
@@ -44,57 +44,83 @@ class TextSource : public ByteSource {
 struct LogTally {
   std::vector<std::int64_t> inbound, outbound;  // per entry of the table
   std::vector<std::string> headers;             // every date header, in order
-  std::size_t laneBytes = 0;                    // bytes the lane took
+  std::size_t fastBytes = 0;                    // bytes the fast path took
 
   bool operator==(const LogTally& other) const {
     return inbound == other.inbound && outbound == other.outbound && headers == other.headers;
   }
 };
 
-// Every line of log counted into a copy of bases: with the lane of that kind
-// first wherever it can, or (no kind) each line the careful way. The reader's
+// Keeps every date header it is handed, and never stops the fast path.
+class HeaderList final : public HeaderSink {
+ public:
+  explicit HeaderList(std::vector<std::string>& headers) : headers_(headers) {}
+  bool dateHeader(std::string_view line) override {
+    headers_.emplace_back(line);
+    return true;
+  }
+
+ private:
+  std::vector<std::string>& headers_;
+};
+
+// Every line of log counted for the entries of bases: the fast path of that
+// kind first wherever it can, then the line it stops in front of the
+// careful way (with FastPath::Off every line the careful way). The reader's
 // buffer is bufferSize bytes, and the log comes in reads of chunk bytes.
-inline LogTally tallyLog(std::string_view log, BaseTable bases, std::optional<LaneKind> lane,
+inline LogTally tallyLog(std::string_view log, const BaseTable& bases, FastPath path,
                          std::size_t bufferSize = TextReader::kDefaultBuffer,
                          std::size_t chunk = std::size_t{1} << 20) {
   const BaseIndex index = buildBaseIndex(bases);
   TextSource source(log, chunk);
   TextReader reader(source, bufferSize);
   LogTally tally;
+  TrafficCounts counts;
+  HeaderList headers(tally.headers);
   TrafficLine traffic;
   std::string_view line;
   while (true) {
-    if (lane) {
-      const std::size_t taken = tallyPlainLines(reader.buffered(), bases, index, *lane);
-      reader.advance(taken);
-      tally.laneBytes += taken;
-    }
+    const std::size_t taken = tallyLines(reader.buffered(), index, counts, headers, path);
+    reader.advance(taken);
+    tally.fastBytes += taken;
     if (!reader.nextLine(line)) break;
     switch (classifyLine(line, traffic)) {
       case LineKind::DateHeader:
         tally.headers.emplace_back(line);
         break;
       case LineKind::Traffic:
-        tallyTraffic(bases, index, traffic);
+        tallyTraffic(counts, index, traffic);
         break;
       case LineKind::Other:
         break;
     }
   }
-  for (const BaseEntry& entry : bases.entries) {
-    tally.inbound.push_back(entry.inbound);
-    tally.outbound.push_back(entry.outbound);
+  for (std::size_t entry = 1; entry <= bases.entries.size(); ++entry) {
+    tally.inbound.push_back(counts.inbound(entry));
+    tally.outbound.push_back(counts.outbound(entry));
   }
   return tally;
 }
 
-// The lane kinds this processor runs, None included.
-inline std::vector<LaneKind> runnableLanes() {
-  std::vector<LaneKind> kinds;
-  for (LaneKind kind : {LaneKind::None, LaneKind::Avx2, LaneKind::Avx512}) {
-    if (laneRuns(kind)) kinds.push_back(kind);
+// The fast paths this processor runs, Off (the careful way) first.
+inline std::vector<FastPath> runnablePaths() {
+  std::vector<FastPath> paths;
+  for (FastPath path : {FastPath::Off, FastPath::Plain, FastPath::Avx2}) {
+    if (fastPathRuns(path)) paths.push_back(path);
   }
-  return kinds;
+  return paths;
+}
+
+inline std::string pathName(FastPath path) {
+  switch (path) {
+    case FastPath::Off:
+      return "careful way";
+    case FastPath::Plain:
+      return "plain fast path";
+    case FastPath::Avx2:
+      return "AVX2 fast path";
+  }
+  return "?";
 }
 
 }  // namespace qv::test

@@ -1,21 +1,20 @@
-// A whole mail log through the scan's fast lane and, line by line, through
+// A whole mail log through the scan's fast path and, line by line, through
 // classifyLine and tallyTraffic: every base's counts and every date header
-// must come out the same, for every lane this processor runs, whatever the
-// bytes. The first byte picks the reader's buffer size, so lines fall across
-// refills at every place.
+// must come out the same, for every fast path this processor runs, whatever
+// the bytes. The first byte picks the reader's buffer size, so lines fall
+// across refills at every place.
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "tests/support/lane_scan.h"
+#include "tests/support/line_scan.h"
 
 namespace {
 
-// Names the mail processor writes and names the usual shape cannot hold; a
-// repeated name (only its first entry may count) and an empty one.
+// Names the mail processor writes and names no file name can be; a repeated
+// name (only its first entry may count) and an empty one.
 qv::BaseTable fuzzTable() {
   qv::BaseTable table;
   for (std::string_view name : {"ABC", "LINUX52", "ABCDEFGH", "ABC", "", "abc", "AB C", "A", "F1", "F2"}) {
@@ -34,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t buffer = kBuffers[data[0] % std::size(kBuffers)];
   const std::string_view log(reinterpret_cast<const char*>(data) + 1, size - 1);
   static const qv::BaseTable table = fuzzTable();
-  const qv::test::LogTally careful = qv::test::tallyLog(log, table, std::nullopt, buffer);
-  for (qv::LaneKind kind : qv::test::runnableLanes()) {
-    FUZZ_CHECK(qv::test::tallyLog(log, table, kind, buffer) == careful);
+  const qv::test::LogTally careful = qv::test::tallyLog(log, table, qv::FastPath::Off, buffer);
+  for (qv::FastPath path : qv::test::runnablePaths()) {
+    FUZZ_CHECK(qv::test::tallyLog(log, table, path, buffer) == careful);
   }
   return 0;
 }

@@ -1,38 +1,32 @@
-#include "log/traffic_lane.h"
+#include "log/fast_path.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "support/lane_scan.h"
+#include "support/line_scan.h"
+#include "support/log_builders.h"
 
 namespace qv {
 namespace {
 
 using test::LogTally;
-using test::runnableLanes;
+using test::pathName;
+using test::runnablePaths;
 using test::tallyLog;
 
 constexpr std::string_view kHeader = "----------  Tue 01 Jun 99 08:23:16  Mail run started";
 
 // The names the lines below use, a second ABC (never counted: the first
-// one is), an empty name and names the usual shape cannot hold.
-BaseTable laneTable() {
-  BaseTable table;
-  for (std::string_view name : {"ABC", "LINUX52", "ABCDEFGH", "ABC", "", "abc", "AB C", "A"}) {
-    BaseEntry entry;
-    entry.fileName = name;
-    table.entries.push_back(entry);
-  }
-  return table;
-}
+// one is), an empty name and names no file name can be.
+BaseTable fastTable() { return test::tableOf({"ABC", "LINUX52", "ABCDEFGH", "ABC", "", "abc", "AB C", "A"}); }
 
 // The same, filled to the table's 255 entries with F1 to F247: most of the
 // names F1 to F999 in a log then share a slot of the base index with some
 // base's name, the first look at a slot does not settle it.
 BaseTable fullTable() {
-  BaseTable table = laneTable();
+  BaseTable table = fastTable();
   for (int i = 1; table.entries.size() < BaseTable::kMaxEntries; ++i) {
     BaseEntry entry;
     entry.fileName = "F" + std::to_string(i);
@@ -47,19 +41,7 @@ std::string joinLines(const std::vector<std::string_view>& lines, std::string_vi
   return text;
 }
 
-std::string laneName(LaneKind kind) {
-  switch (kind) {
-    case LaneKind::None:
-      return "no lane";
-    case LaneKind::Avx2:
-      return "AVX2 lane";
-    case LaneKind::Avx512:
-      return "AVX-512 lane";
-  }
-  return "?";
-}
-
-TEST(TrafficLane, SettlesTheMailProcessorsLinesItself) {
+TEST(FastPath, SettlesEveryLineItself) {
   const std::vector<std::string_view> lines = {
       kHeader,
       "  Inbound  (ABC) - 12 of 15 messages tossed",
@@ -75,22 +57,21 @@ TEST(TrafficLane, SettlesTheMailProcessorsLinesItself) {
   };
   for (std::string_view end : {"\r\n", "\n"}) {
     const std::string log = joinLines(lines, end);
-    for (LaneKind kind : runnableLanes()) {
-      SCOPED_TRACE(laneName(kind) + (end == "\n" ? ", LF" : ", CR LF"));
-      const LogTally tally = tallyLog(log, laneTable(), kind);
+    for (FastPath path : runnablePaths()) {
+      SCOPED_TRACE(pathName(path) + (end == "\n" ? ", LF" : ", CR LF"));
+      const LogTally tally = tallyLog(log, fastTable(), path);
       EXPECT_EQ(tally.inbound, (std::vector<std::int64_t>{12 + 1, 0, 7, 0, 0, 0, 0, 0}));
       EXPECT_EQ(tally.outbound, (std::vector<std::int64_t>{65535, 3, 0, 0, 0, 0, 0, 0}));
       EXPECT_EQ(tally.headers, (std::vector<std::string>{std::string(kHeader), std::string(kHeader)}));
-      // Only the two headers are left to the careful path.
-      const std::size_t headerBytes = 2 * (kHeader.size() + end.size());
-      EXPECT_EQ(tally.laneBytes, kind == LaneKind::None ? 0 : log.size() - headerBytes);
+      // The fast path leaves nothing to the careful way, headers included.
+      EXPECT_EQ(tally.fastBytes, path == FastPath::Off ? 0 : log.size());
     }
   }
 }
 
-// Lines one step away from the usual shapes: each must come out as the
-// careful path has it, whichever way the lane takes it.
-TEST(TrafficLane, AgreesWithTheCarefulPathOnNearMisses) {
+// Lines one step away from the usual shapes, and lines of other shapes:
+// each must come out as the careful way has it.
+TEST(FastPath, AgreesWithTheCarefulWayOnNearMisses) {
   const std::string padded = "  Inbound  (ABC) - 5 of 6 messages tossed";
   const std::string other = "  Outbound Sysop Chat (ABC): 5 of 6 messages scanned";
   // clang-format off
@@ -120,27 +101,40 @@ TEST(TrafficLane, AgreesWithTheCarefulPathOnNearMisses) {
       padded + std::string(62 - padded.size(), '.'), padded + std::string(63 - padded.size(), '.'),
       padded + std::string(64 - padded.size(), '.'), padded + std::string(65 - padded.size(), '.'),
       padded + std::string(300, '.'), std::string(250, ' ') + padded, "", " ", ")", "(", "I", "O", "of",
-      // Traffic lines of another shape, up to the lane's longest line.
-      other, other + std::string(63 - other.size(), '.'), other + std::string(64 - other.size(), '.')};
+      // Traffic lines of other shapes: markers in any order and column, up
+      // to the longest line the reader keeps and past it.
+      other, other + std::string(63 - other.size(), '.'), other + std::string(64 - other.size(), '.'),
+      "  16:00:17  Tossed (ECHO024) - 201 of 201 messages Inbound", "16:00 (ABC): 4 of 5 Outbound",
+      "+ 02 Dec 14:35:40 [23801] Inbound mail for area (ABC) - 70 of 70 tossed", "Outbound (ABC) - 3 of 3 Inbound",
+      std::string(70, '=') + " Inbound (ABC) - 9 of 9", std::string(120, '[') + "(ABC) Outbound: 5 of 5",
+      std::string(240, ' ') + "(A) - 1 of", std::string(200, '.') + "Inbound (ABC) - 12 of 12",
+      std::string(244, '.') + "(ABC) - 7 of", std::string(245, '.') + "(ABC) - 7 of",
+      std::string(238, '.') + "Inbound (ABC) - 7 of", std::string(247, '.') + "Inbound(", std::string(248, '.') + "Inbound(",
+      "(ABC) - 7 of " + std::string(250, '-'), "(ABC) - 7 of 7 Inbound" + std::string(233, '-'),
+      "(ABC) - 7 of 7 Inbound" + std::string(224, '.') + "----------",
+      "(ABC) - 7 of 7 Inbound" + std::string(223, '.') + "----------",
+      "(ABC) - 7 of 7 Inbound" + std::string(227, '.') + "Purge", "(ABC) - 7 of 7 Inbound" + std::string(228, '.') + "Purge",
+      "Inbound (ABC) - 7 of 7 " + std::string(9, '-') + " " + std::string(9, '-'), "oof (ABC) ) - ): Inbound of"};
   // clang-format on
   for (const std::string& line : nearMisses) {
     for (std::string_view end : {"\r\n", "\n", "\r"}) {
       const std::string log = joinLines({kHeader, padded, line, padded, line}, end);
-      const LogTally careful = tallyLog(log, laneTable(), std::nullopt);
-      for (LaneKind kind : runnableLanes()) {
-        for (std::size_t buffer : {std::size_t{40}, std::size_t{97}, TextReader::kDefaultBuffer}) {
-          ASSERT_EQ(tallyLog(log, laneTable(), kind, buffer), careful)
-              << laneName(kind) << ", buffer " << buffer << ": \"" << line << '"';
+      const LogTally careful = tallyLog(log, fastTable(), FastPath::Off);
+      for (FastPath path : runnablePaths()) {
+        for (std::size_t buffer : {std::size_t{40}, std::size_t{97}, std::size_t{300}, TextReader::kDefaultBuffer}) {
+          ASSERT_EQ(tallyLog(log, fastTable(), path, buffer), careful)
+              << pathName(path) << ", buffer " << buffer << ": \"" << line << '"';
         }
       }
     }
   }
 }
 
-// Logs made of the usual lines, their near misses, headers, long lines and
-// odd bytes, with every kind of line end, read through buffers and reads of
-// many sizes, so that lines and line ends fall across every boundary.
-TEST(TrafficLane, AgreesWithTheCarefulPathOnRandomLogs) {
+// Logs made of traffic lines of many shapes, their near misses, headers,
+// long lines and odd bytes, with every kind of line end, read through
+// buffers and reads of many sizes, so that lines and line ends fall across
+// every boundary.
+TEST(FastPath, AgreesWithTheCarefulWayOnRandomLogs) {
   // clang-format off
   static constexpr std::string_view kNames[] = {"ABC", "LINUX52", "ABCDEFGH", "ABCDEFGHI", "A", "abc", "AB C",
                                                 " ABC", "", "NOBASE", "(X", "A)B", "----------", "Purge"};
@@ -149,7 +143,9 @@ TEST(TrafficLane, AgreesWithTheCarefulPathOnRandomLogs) {
   static constexpr std::string_view kPieces[] = {"(", ")", "-", "----------", "P", "Purge", "I", "Inbound",
                                                  "O", "Outbound", "of", ") -", "):", " ", "12", "ABC", "\t",
                                                  std::string_view("\0", 1)};
-  static constexpr std::string_view kEnds[] = {"\r\n", "\r\n", "\r\n", "\n", "\r", "\n\r", ""};
+  static constexpr std::string_view kEnds[] = {"\r\n", "\r\n", "\r\n", "\n", "\r", "\n\r", "", "\r\r\n"};
+  static constexpr std::string_view kPrefixes[] = {"", "  ", "16:00:17  ", "+ 02 Dec 14:35:40 [23801] ", "> 1:2/3 ",
+                                                   "[node 2:250/1 packet 0A1B2C3D.PKT session 41 of the day] "};
   // clang-format on
   test::Draw draw(1999);
   auto name = [&] {
@@ -157,23 +153,27 @@ TEST(TrafficLane, AgreesWithTheCarefulPathOnRandomLogs) {
   };
 
   std::size_t allBytes = 0;
-  std::size_t laneBytes = 0;
+  std::size_t fastBytes = 0;
   for (int round = 0; round < 300; ++round) {
     std::string log;
     const std::string_view usualEnd = draw.next(4) == 0 ? "\n" : "\r\n";
+    const std::string prefix = std::string(draw.pick(kPrefixes)) + std::string(draw.next(4) == 0 ? 60 : 0, '.');
+    const bool wordLast = draw.next(2) == 0;
     for (int n = 0, lines = 20 + static_cast<int>(draw.next(200)); n < lines; ++n) {
       std::string line;
       const unsigned kind = draw.next(100);
       if (kind < 35) {
-        line = "  Inbound  (" + name() + ") - " + std::string(draw.pick(kCounts)) + " of 9 messages";
+        line = wordLast ? prefix + "Tossed (" + name() + ") - " + std::string(draw.pick(kCounts)) + " of 9 Inbound"
+                        : "  Inbound  (" + name() + ") - " + std::string(draw.pick(kCounts)) + " of 9 messages";
       } else if (kind < 65) {
-        line = "  Outbound (" + name() + "): " + std::string(draw.pick(kCounts)) + " of 9 messages";
+        line = wordLast ? prefix + "Scanned (" + name() + "): " + std::string(draw.pick(kCounts)) + " of 9 Outbound"
+                        : "  Outbound (" + name() + "): " + std::string(draw.pick(kCounts)) + " of 9 messages";
       } else if (kind < 70) {
         line = "  Purge    (" + std::string(draw.pick(kNames)) + ") - 3 of 9 messages removed";
       } else if (kind < 75) {
         line = std::string(kHeader);
       } else if (kind < 80) {
-        line = std::string(55 + draw.next(20), 'x');
+        line = std::string(55 + draw.next(260), 'x') + (draw.next(2) == 0 ? " Inbound (ABC) - 3 of 3" : "");
       } else {
         while (line.size() < draw.next(90)) line += draw.pick(kPieces);
       }
@@ -189,72 +189,103 @@ TEST(TrafficLane, AgreesWithTheCarefulPathOnRandomLogs) {
     static constexpr std::size_t kBuffers[] = {1, 33, 64, 65, 200, 4096, TextReader::kDefaultBuffer};
     const std::size_t buffer = draw.pick(kBuffers);
     const std::size_t chunk = draw.next(3) == 0 ? 1 + draw.next(300) : std::size_t{1} << 20;
-    const BaseTable table = round % 2 == 0 ? laneTable() : fullTable();
-    const LogTally careful = tallyLog(log, table, std::nullopt, buffer, chunk);
-    for (LaneKind kind : runnableLanes()) {
-      const LogTally fast = tallyLog(log, table, kind, buffer, chunk);
-      ASSERT_EQ(fast, careful) << laneName(kind) << ", buffer " << buffer << ", reads of " << chunk << ", round "
+    const BaseTable table = round % 2 == 0 ? fastTable() : fullTable();
+    const LogTally careful = tallyLog(log, table, FastPath::Off, buffer, chunk);
+    for (FastPath path : runnablePaths()) {
+      const LogTally fast = tallyLog(log, table, path, buffer, chunk);
+      ASSERT_EQ(fast, careful) << pathName(path) << ", buffer " << buffer << ", reads of " << chunk << ", round "
                                << round;
-      if (kind == runnableLanes().back() && buffer >= 4096) laneBytes += fast.laneBytes;
+      if (path == FastPath::Plain && buffer >= 4096) fastBytes += fast.fastBytes;
     }
     if (buffer >= 4096) allBytes += log.size();
   }
-  // The lane, where this processor has one, took a fair share of the bytes:
-  // the comparison above is about its work, not only the careful path's.
-  if (runnableLanes().back() != LaneKind::None) {
-    EXPECT_GT(laneBytes, allBytes / 4);
-  }
+  // The fast path took most of the bytes: the comparison above is about its
+  // work, not only the careful way's.
+  EXPECT_GT(fastBytes, allBytes / 2);
 }
 
-// Each kind of line end at every place of the first 64-byte words of a
-// stretch, where the lane carries what it found from one word to the next:
-// an outbound line ends there, an inbound line follows.
-TEST(TrafficLane, AgreesWithTheCarefulPathOnLineEndsAtEveryPlace) {
-  const std::string outbound = "  Outbound (ABC): 3 of 3";
+// Each kind of line end at every place of the first 64-byte words of the
+// maps, and around the end of a block and of its maps, where a line's bits
+// come from two words or a line is looked at with the next block's maps: an
+// outbound line ends there, an inbound line and a header follow.
+TEST(FastPath, AgreesWithTheCarefulWayOnLineEndsAtEveryPlace) {
+  const std::string outbound = "  Outbound (ABC): 3 of 3 " + std::string(40, '.') + " Inbound";
   const std::string inbound = "  Inbound  (ABC) - 7 of 7";
+  std::vector<std::size_t> places;
+  for (std::size_t at = outbound.size(); at < 200; ++at) places.push_back(at);
+  for (std::size_t at = 8192 - 300; at < 8192 + 400; at += 3) places.push_back(at);
   for (std::string_view end : {"\r", "\n", "\r\n", "\n\r", "\x1a"}) {
-    for (std::size_t at = outbound.size(); at < 200; ++at) {
+    for (std::size_t at : places) {
       // Short lines up to the outbound line, so that its line end stands at `at`.
       std::string log;
       while (log.size() < at - outbound.size()) {
         log += std::string(std::min<std::size_t>(at - outbound.size() - log.size() - 1, 40), 'y') + "\n";
       }
-      log += outbound + std::string(end) + inbound + "\r\n" + inbound + "\r\n";
-      const LogTally careful = tallyLog(log, laneTable(), std::nullopt);
-      for (LaneKind kind : runnableLanes()) {
-        ASSERT_EQ(tallyLog(log, laneTable(), kind), careful) << laneName(kind) << ", line end at " << at;
+      log += outbound + std::string(end) + inbound + "\r\n" + std::string(kHeader) + "\r\n" + inbound + "\r\n";
+      const LogTally careful = tallyLog(log, fastTable(), FastPath::Off);
+      for (FastPath path : runnablePaths()) {
+        ASSERT_EQ(tallyLog(log, fastTable(), path), careful) << pathName(path) << ", line end at " << at;
       }
     }
   }
 }
 
-// Where the lane hands over: in front of the first line it leaves, having
-// tallied every line before it.
-TEST(TrafficLane, StopsInFrontOfTheLinesItLeaves) {
+// Headers, long lines and runs of empty lines of any length, each read with
+// lines on both sides of it.
+TEST(FastPath, AgreesWithTheCarefulWayOnRunsOfOddLines) {
+  const std::string inbound = "  Inbound  (ABC) - 7 of 7\r\n";
+  for (std::string_view odd : {"\n", "\r", "\r\n", "\r\r\n", "\n\r"}) {
+    for (std::size_t run : {1U, 2U, 63U, 64U, 65U, 127U, 200U, 5000U, 9000U}) {
+      std::string middle;
+      for (std::size_t i = 0; i < run; ++i) middle += odd;
+      for (const std::string& log :
+           {inbound + middle + inbound, inbound + std::string(run, 'x') + std::string(odd) + inbound,
+            inbound + std::string(run, '\0') + inbound}) {
+        const LogTally careful = tallyLog(log, fastTable(), FastPath::Off);
+        for (FastPath path : runnablePaths()) {
+          ASSERT_EQ(tallyLog(log, fastTable(), path), careful) << pathName(path) << ", run of " << run;
+        }
+      }
+    }
+  }
+}
+
+// Where the fast path hands over: in front of the first line it leaves,
+// having tallied every line before it, or right after a header it was told
+// to stop at.
+TEST(FastPath, StopsInFrontOfTheLinesItLeaves) {
   const std::string before = "  Inbound  (ABC) - 2 of 2\r\n  Mail run complete\r\n";
   struct Case {
     std::string rest;
     const char* what;
+    std::size_t taken;  // past before
   } cases[] = {
-      {std::string(kHeader) + "\r\n  Inbound  (ABC) - 4 of 4\r\n", "a date header"},
-      {"  Inbound  (ABC) - 4 of 4 " + std::string(40, '.') + "\r\n", "a line of 64 characters"},
-      {"  Inbound  (ABC) - 4 of 4\r", "a CR as the last byte read"},
-      {"  Inbound  (ABC) - 4 of 4", "a line without its end"},
-      {"\x1a  Inbound  (ABC) - 4 of 4\r\n", "a Ctrl-Z"},
-      {"  Inbound  (ABC) - 4 of 4\x1a\r\n", "a line ended by Ctrl-Z"},
-      {"  Inbound  (ABC) - 4 of 4\x1a\r\n" + std::string(40, 'y') + "\r\n" + std::string(40, 'z') + "\x1a\r\n",
-       "the first of two Ctrl-Zs"},
+      {"  Inbound  (ABC) - 4 of 4\r", "a CR as the last byte read", 0},
+      {"  Inbound  (ABC) - 4 of 4", "a line without its end", 0},
+      {std::string(10000, 'x'), "a long line without its end", 0},
+      {"\x1a  Inbound  (ABC) - 4 of 4\r\n", "a Ctrl-Z", 0},
+      {"  Inbound  (ABC) - 4 of 4\x1a\r\n", "a line ended by Ctrl-Z", 0},
+      {std::string(300, 'x') + "\x1a\r\n", "a long line holding a Ctrl-Z", 0},
+      {std::string(kHeader) + "\r\n  Inbound  (ABC) - 4 of 4\r\n", "a header that stops it", kHeader.size() + 2},
+  };
+  // Stops at every header.
+  class Stop final : public HeaderSink {
+   public:
+    bool dateHeader(std::string_view /*line*/) override { return false; }
   };
   for (const Case& c : cases) {
     const std::string text = before + c.rest;
     const std::string buffer = text + std::string(TextReader::kReadAhead, '\0');
-    for (LaneKind kind : runnableLanes()) {
-      if (kind == LaneKind::None) continue;
-      BaseTable bases = laneTable();
+    for (FastPath path : runnablePaths()) {
+      if (path == FastPath::Off) continue;
+      const BaseTable bases = fastTable();
       const BaseIndex index = buildBaseIndex(bases);
-      EXPECT_EQ(tallyPlainLines(std::string_view(buffer.data(), text.size()), bases, index, kind), before.size())
-          << laneName(kind) << ": " << c.what;
-      EXPECT_EQ(bases.entries[0].inbound, 2) << laneName(kind) << ": " << c.what;
+      TrafficCounts counts;
+      Stop stop;
+      EXPECT_EQ(tallyLines(std::string_view(buffer.data(), text.size()), index, counts, stop, path),
+                before.size() + c.taken)
+          << pathName(path) << ": " << c.what;
+      EXPECT_EQ(counts.inbound(1), 2) << pathName(path) << ": " << c.what;
     }
   }
 }

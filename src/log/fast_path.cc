@@ -1,0 +1,465 @@
+#include "log/fast_path.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include "log/mail_log_format.h"
+#include "text/text_reader.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QV_FAST_X86 1
+#include <immintrin.h>
+#endif
+
+namespace qv {
+namespace {
+
+using grammar::kLongestLine;
+
+// The lines that start in one block of bytes are looked at with the same
+// maps. The maps reach further than the block, so that such a line's end,
+// when it is no longer than the reader keeps, is on them too.
+constexpr std::size_t kBlock = 8192;
+constexpr std::size_t kMapWords = (kBlock + kLongestLine + 64) / 64;
+constexpr std::size_t kMapBytes = 64 * kMapWords;
+
+// One map: bit i of word w stands for byte 64w + i of the block. Two more
+// words, always 0, so that 64 bits can be read from any place on the map.
+using Map = std::array<std::uint64_t, kMapWords + 2>;
+
+struct BlockMaps {
+  Map lineEnd;  // CR or LF
+  Map open, close;
+  Map header;  // where ten hyphens in a row start (first where any hyphen stands)
+  Map of, inboundMark, outboundMark;
+  // Where the longer words may start: their first two bytes. The rest is
+  // compared only in a line that the answer decides.
+  Map inbound, outbound, purge;
+  std::size_t firstCtrlZ;  // the first Ctrl-Z on the maps, or kMapBytes
+};
+
+// The vector compares, for AVX2 and for any other processor side by side:
+// each way compares kWidth bytes at once and gives one bit a byte.
+#if defined(QV_FAST_X86)
+
+#define QV_AVX2 gnu::target("avx2")
+
+#if !defined(__clang__)
+// The templates below pass AVX2 vectors between them only inside the AVX2
+// function they are all flattened into, never across a call.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+struct Avx2 {
+  static constexpr std::size_t kWidth = 32;
+  using Bytes = __m256i;
+  [[QV_AVX2]] static Bytes load(const char* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+  [[QV_AVX2]] static Bytes eq(Bytes v, char c) { return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(c)); }
+  [[QV_AVX2]] static Bytes both(Bytes a, Bytes b) { return _mm256_and_si256(a, b); }
+  [[QV_AVX2]] static Bytes either(Bytes a, Bytes b) { return _mm256_or_si256(a, b); }
+  [[QV_AVX2]] static std::uint64_t bits(Bytes v) { return static_cast<std::uint32_t>(_mm256_movemask_epi8(v)); }
+};
+
+// Every x86-64 processor has SSE2.
+struct Plain {
+  static constexpr std::size_t kWidth = 16;
+  using Bytes = __m128i;
+  static Bytes load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+  static Bytes eq(Bytes v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
+  static Bytes both(Bytes a, Bytes b) { return _mm_and_si128(a, b); }
+  static Bytes either(Bytes a, Bytes b) { return _mm_or_si128(a, b); }
+  static std::uint64_t bits(Bytes v) { return static_cast<std::uint32_t>(_mm_movemask_epi8(v)); }
+};
+
+#else
+
+struct Plain {
+  static constexpr std::size_t kWidth = 1;
+  using Bytes = bool;
+  static char load(const char* p) { return *p; }
+  static bool eq(char v, char c) { return v == c; }
+  static bool both(bool a, bool b) { return a && b; }
+  static bool either(bool a, bool b) { return a || b; }
+  static std::uint64_t bits(bool v) { return v ? 1 : 0; }
+};
+
+#endif
+
+// Bit i set where the first bytes of Word (all of them, or the first
+// Length of them) stand from byte i of the kWidth bytes at q on: its first
+// byte compared, then each following one.
+template <class Way, const std::string_view& Word, std::size_t... K>
+inline std::uint64_t wordStarts(const char* q, std::index_sequence<K...> /*following*/) {
+  auto hits = Way::eq(Way::load(q), Word[0]);
+  ((hits = Way::both(hits, Way::eq(Way::load(q + K + 1), Word[K + 1]))), ...);
+  return Way::bits(hits);
+}
+
+template <class Way, const std::string_view& Word, std::size_t Length = Word.size()>
+inline std::uint64_t wordStarts(const char* q) {
+  static_assert(Length >= 1 && Length <= Word.size());
+  return wordStarts<Way, Word>(q, std::make_index_sequence<Length - 1>{});
+}
+
+// How many bytes of the longer words the maps compare.
+constexpr std::size_t kWordPrefix = 2;
+
+// The maps of `words` words of bytes from data. Every value is worked out
+// before any is stored: a store to a map could otherwise be taken to change
+// the bytes, which would then be loaded again.
+template <class Way>
+inline void mapWords(const char* data, std::size_t words, BlockMaps& maps) {
+  for (std::size_t w = 0; w < words; ++w) {
+    std::uint64_t lineEnd = 0, ctrlZ = 0, open = 0, close = 0, hyphen = 0;
+    std::uint64_t inbound = 0, outbound = 0, purge = 0, of = 0, inboundMark = 0, outboundMark = 0;
+    for (std::size_t h = 0; h < 64; h += Way::kWidth) {
+      const char* q = data + 64 * w + h;
+      const auto v = Way::load(q);
+      lineEnd |= Way::bits(Way::either(Way::eq(v, '\r'), Way::eq(v, '\n'))) << h;
+      ctrlZ |= Way::bits(Way::eq(v, TextReader::kEndOfText)) << h;
+      open |= Way::bits(Way::eq(v, grammar::kNameOpen)) << h;
+      close |= Way::bits(Way::eq(v, grammar::kNameClose)) << h;
+      hyphen |= Way::bits(Way::eq(v, grammar::kHeaderMark[0])) << h;
+      inbound |= wordStarts<Way, grammar::kInbound, kWordPrefix>(q) << h;
+      outbound |= wordStarts<Way, grammar::kOutbound, kWordPrefix>(q) << h;
+      purge |= wordStarts<Way, grammar::kPurge, kWordPrefix>(q) << h;
+      of |= wordStarts<Way, grammar::kOf>(q) << h;
+      inboundMark |= wordStarts<Way, grammar::kInboundCountMark>(q) << h;
+      outboundMark |= wordStarts<Way, grammar::kOutboundCountMark>(q) << h;
+    }
+    maps.lineEnd[w] = lineEnd;
+    maps.open[w] = open;
+    maps.close[w] = close;
+    maps.header[w] = hyphen;
+    maps.inbound[w] = inbound;
+    maps.outbound[w] = outbound;
+    maps.purge[w] = purge;
+    maps.of[w] = of;
+    maps.inboundMark[w] = inboundMark;
+    maps.outboundMark[w] = outboundMark;
+    if (ctrlZ != 0 && maps.firstCtrlZ == kMapBytes) {
+      maps.firstCtrlZ = 64 * w + static_cast<std::size_t>(std::countr_zero(ctrlZ));
+    }
+  }
+}
+
+// 64 bits of map from bit at on.
+[[gnu::always_inline]] inline std::uint64_t bitsFrom(const Map& map, std::size_t at) {
+  const std::size_t w = at / 64;
+  const unsigned shift = at % 64;
+  return (map[w] >> shift) | ((map[w + 1] << 1) << (63 - shift));
+}
+
+// At least kWindow bits of map from bit at on (the bits past them are those
+// that follow on the map): one load from the byte that holds bit at.
+constexpr std::size_t kWindow = 56;
+
+[[gnu::always_inline]] inline std::uint64_t windowAt(const Map& map, std::size_t at) {
+  static_assert(std::endian::native == std::endian::little, "a map's bytes are read in the order of its bits");
+  std::uint64_t bits;
+  std::memcpy(&bits, reinterpret_cast<const unsigned char*>(map.data()) + at / 8, sizeof bits);
+  return bits >> (at % 8);
+}
+
+// The hyphen map becomes the map of where ten hyphens in a row start.
+void markHeaders(Map& map, std::size_t words) {
+  static_assert(grammar::kHeaderMark.size() <= 64, "a run is found within two words");
+  for (std::size_t w = 0; w < words; ++w) {
+    std::uint64_t run = map[w];
+    for (unsigned k = 1; k < grammar::kHeaderMark.size(); ++k) run &= (map[w] >> k) | (map[w + 1] << (64 - k));
+    map[w] = run;
+  }
+}
+
+// The maps of the first `bytes` bytes at data (at most kMapBytes); every
+// bit past them is 0, and so is every word past the last.
+template <class Way>
+inline void makeMaps(const char* data, std::size_t bytes, BlockMaps& maps) {
+  const std::size_t words = (bytes + 63) / 64;
+  maps.firstCtrlZ = kMapBytes;
+  mapWords<Way>(data, words, maps);
+  const std::uint64_t lastWord = bytes % 64 == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (bytes % 64)) - 1;
+  for (Map* map : {&maps.lineEnd, &maps.open, &maps.close, &maps.header, &maps.inbound, &maps.outbound, &maps.purge,
+                   &maps.of, &maps.inboundMark, &maps.outboundMark}) {
+    (*map)[words - 1] &= lastWord;
+    std::fill(map->begin() + static_cast<std::ptrdiff_t>(words), map->end(), 0);
+  }
+  if (maps.firstCtrlZ >= bytes) maps.firstCtrlZ = kMapBytes;
+  markHeaders(maps.header, words);
+}
+
+#if defined(QV_FAST_X86)
+[[gnu::flatten, QV_AVX2]] void makeMapsAvx2(const char* data, std::size_t bytes, BlockMaps& maps) {
+  makeMaps<Avx2>(data, bytes, maps);
+}
+#undef QV_AVX2
+#endif
+
+[[gnu::flatten]] void makeMapsPlain(const char* data, std::size_t bytes, BlockMaps& maps) {
+  makeMaps<Plain>(data, bytes, maps);
+}
+
+// The lowest n bits (all of them from 64 on).
+[[gnu::always_inline]] inline std::uint64_t below(std::size_t n) {
+  return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+}
+
+// The bits of a line of n characters from at in its k-th window.
+[[gnu::always_inline]] inline std::uint64_t lineWindow(const Map& map, std::size_t at, std::size_t n, std::size_t k) {
+  const std::size_t from = kWindow * k;
+  return windowAt(map, at + from) & (n > from ? below(std::min(n - from, kWindow)) : 0);
+}
+
+// Where map's first bit among the n from at lies, counted from at; n when
+// there is none. Windows is how many windows the n bits need (n above
+// kWindow * (Windows - 1) but at most kWindow * Windows): worked out without
+// a branch.
+template <std::size_t Windows>
+[[gnu::always_inline]] inline std::size_t firstIn(const Map& map, std::size_t at, std::size_t n) {
+  std::size_t first = n;
+  for (std::size_t k = Windows; k-- > 0;) {
+    const std::uint64_t bits = lineWindow(map, at, n, k);
+    first = bits != 0 ? kWindow * k + static_cast<std::size_t>(std::countr_zero(bits)) : first;
+  }
+  return first;
+}
+
+// The first line end at or after at on the map; `bytes` when there is none.
+[[gnu::always_inline]] inline std::size_t lineEndFrom(const Map& map, std::size_t at, std::size_t bytes) {
+  for (; at < bytes; at += kWindow) {
+    const std::uint64_t bits = windowAt(map, at) & below(kWindow);
+    if (bits != 0) return at + static_cast<std::size_t>(std::countr_zero(bits));
+  }
+  return bytes;
+}
+
+[[gnu::always_inline]] inline std::uint64_t load64(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// What countOf gives for a text that is no count: past the largest one.
+constexpr std::uint32_t kNoCount = grammar::kLargestCount + 1;
+
+// A count text of `size` characters at text as a number, kNoCount when it
+// is none. The usual one, one to eight digits, is read eight bytes at once:
+// the digits moved to the top of a word and combined in pairs, fours and
+// eights. Any other text goes to parseLineCount. Reads up to 8 bytes from
+// text. (A plain number, not an optional: the processor would pass that
+// through memory piece by piece.)
+[[gnu::always_inline]] inline std::uint32_t countOf(const char* text, std::size_t size) {
+  static_assert(std::endian::native == std::endian::little, "digits are read as a little-endian word");
+  if (size - 1 < 8) {
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    const std::uint64_t word = load64(text);
+    const std::uint64_t t = word ^ 0x3030303030303030ull;  // digits become 0 to 9, nothing else does
+    const std::uint64_t nonDigit = (t | ((t & ~kHigh) + 0x7676767676767676ull)) & kHigh;
+    if ((nonDigit & below(8 * size)) == 0) {
+      std::uint64_t digits = (word - 0x3030303030303030ull) << (8 * (8 - size));
+      digits = (digits * 10 + (digits >> 8)) & 0x00FF00FF00FF00FFull;
+      digits = (digits * 100 + (digits >> 16)) & 0x0000FFFF0000FFFFull;
+      digits = (digits * 10000 + (digits >> 32)) & 0xFFFFFFFFull;
+      return digits > grammar::kLargestCount ? kNoCount : static_cast<std::uint32_t>(digits);
+    }
+  }
+  const std::optional<std::uint16_t> count = parseLineCount(std::string_view(text, size));
+  return count ? *count : kNoCount;
+}
+
+// The grammar's word as a little-endian word, to compare with 8 bytes of a
+// line.
+template <const std::string_view& Word>
+constexpr std::uint64_t kPacked = [] {
+  static_assert(Word.size() <= 8);
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < Word.size(); ++i) word |= std::uint64_t{static_cast<unsigned char>(Word[i])} << (8 * i);
+  return word;
+}();
+
+// True when Word stands whole at one of the places where map says it may
+// start, among the n bytes of the line from at. A word never runs past its
+// line: the line end is none of its bytes. Reads 8 bytes from each place.
+template <std::size_t Windows, const std::string_view& Word>
+[[gnu::always_inline]] inline bool holdsWord(const Map& map, const char* line, std::size_t at, std::size_t n) {
+  for (std::size_t k = 0; k < Windows; ++k) {
+    for (std::uint64_t bits = lineWindow(map, at, n, k); bits != 0; bits &= bits - 1) {
+      const std::size_t place = kWindow * k + static_cast<std::size_t>(std::countr_zero(bits));
+      if ((load64(line + place) & below(8 * Word.size())) == kPacked<Word>) return true;
+    }
+  }
+  return false;
+}
+
+// The entry of the first base named by the `length` bytes at name (at most
+// a file name's width): the name read as one word, its slot in the index
+// looked at first, a collision the index's way. Reads 8 bytes from name.
+[[gnu::always_inline]] inline std::size_t findBase(const BaseIndex& index, const char* name, std::size_t length) {
+  const std::uint64_t word = load64(name) & below(8 * length);
+  const BaseIndex::Slot& slot = index.slots[base_index_detail::slotOf(word, length)];
+  const bool same = slot.word == word && slot.length == length;
+  if (!same && slot.entry != 0) [[unlikely]] {
+    return lookupBase(index, std::string_view(name, length));
+  }
+  return same ? slot.entry : 0;
+}
+
+// A line of n characters (at most the reader's longest, and no more than
+// Windows 64-bit windows hold) that starts at `at` of the block: a date
+// header goes to headers (false when they stop), else its traffic, as the
+// grammar has it, from the maps.
+template <std::size_t Windows>
+bool tallyLine(const BlockMaps& m, const char* line, std::size_t at, std::size_t n, const BaseIndex& index,
+               TrafficCounts& counts, HeaderSink& headers) {
+  auto first = [&](const Map& map) { return firstIn<Windows>(map, at, n); };
+  if (first(m.header) < n) [[unlikely]] {
+    return headers.dateHeader(std::string_view(line, n));
+  }
+  const std::size_t close = first(m.close);
+  const std::size_t open = first(m.open);
+  // The test most lines end at: no parentheses, or not even the start of a
+  // direction word.
+  // Each test as 0 or 1, joined without a branch.
+  const auto missing = [n](std::size_t place) { return static_cast<unsigned>(place == n); };
+  if ((missing(close) | missing(open) | (missing(first(m.inbound)) & missing(first(m.outbound)))) != 0) return true;
+  TrafficDirection direction = TrafficDirection::Outbound;
+  if (holdsWord<Windows, grammar::kInbound>(m.inbound, line, at, n)) {
+    direction = TrafficDirection::Inbound;
+  } else if (!holdsWord<Windows, grammar::kOutbound>(m.outbound, line, at, n)) {
+    return true;
+  }
+  if (holdsWord<Windows, grammar::kPurge>(m.purge, line, at, n)) return true;
+  // The count runs from one past the count mark's following blank to just
+  // before the blank in front of "of".
+  const std::size_t of = first(m.of);
+  const std::size_t dash = first(m.inboundMark);
+  const std::size_t colon = first(m.outboundMark);
+  std::size_t from = dash < n ? dash + grammar::kInboundCountMark.size() + 1 : grammar::kCountColumn - 1;
+  if (direction == TrafficDirection::Outbound && colon < n) from = colon + grammar::kOutboundCountMark.size() + 1;
+  if (of == n || of < from + 2) return true;  // no count
+  const std::uint32_t count = countOf(line + from, of - 1 - from);
+  if (count == kNoCount) return true;
+  // The name between the parentheses, blanks trimmed, cut to a file name's
+  // width; empty when ")" comes first.
+  std::size_t begin = open + 1;
+  std::size_t end = std::max(close, begin);
+  while (begin < end && line[begin] == ' ') ++begin;
+  while (end > begin && line[end - 1] == ' ') --end;
+  const std::size_t entry = findBase(index, line + begin, std::min(end - begin, grammar::kNameWidth));
+  counts.add(entry, direction, static_cast<std::uint16_t>(count));
+  return true;
+}
+
+// The same for a line of any length up to the reader's longest.
+bool lookAtLine(const BlockMaps& m, const char* line, std::size_t at, std::size_t n, const BaseIndex& index,
+                TrafficCounts& counts, HeaderSink& headers) {
+  static_assert(5 * kWindow >= kLongestLine);
+  if (n <= kWindow) return tallyLine<1>(m, line, at, n, index, counts, headers);
+  if (n <= 2 * kWindow) return tallyLine<2>(m, line, at, n, index, counts, headers);
+  return tallyLine<5>(m, line, at, n, index, counts, headers);
+}
+
+template <typename MakeMaps>
+std::size_t tallyWith(MakeMaps makeMaps, std::string_view bytes, const BaseIndex& index, TrafficCounts& counts,
+                      HeaderSink& headers) {
+  static_assert(TextReader::kReadAhead >= 64 + 8, "the maps are made from bytes past the buffered ones");
+  BlockMaps maps;
+  std::size_t taken = 0;
+  while (taken < bytes.size()) {
+    const char* block = bytes.data() + taken;
+    const std::size_t left = bytes.size() - taken;
+    const std::size_t mapped = std::min(left, kMapBytes);
+    makeMaps(block, mapped, maps);
+    std::size_t start = 0;
+    while (start < kBlock && start < left) {
+      std::size_t end = lineEndFrom(maps.lineEnd, start, mapped);
+      if (end == start) {
+        // An empty line: every line end right after it is another one, or
+        // the LF of a CR LF. Passed over together, they count nothing.
+        end = start + static_cast<std::size_t>(std::countr_one(bitsFrom(maps.lineEnd, start))) - 1;
+        start = end;
+      } else if (end == mapped) {
+        // No line end on the maps: the line is longer than the reader keeps,
+        // or its end is not among the bytes yet.
+        if (mapped == left) return taken + start;
+        end = static_cast<std::size_t>(findLineBreak(block + mapped, block + left) - block);
+        if (end == left || block[end] == TextReader::kEndOfText) return taken + start;
+      }
+      // A Ctrl-Z in the line ends the text there: the careful way reads it.
+      if (end > maps.firstCtrlZ) return taken + start;
+      std::size_t next = end + 1;
+      if (block[end] == '\r') {
+        if (next == left) return taken + start;  // its LF may follow
+        if (block[next] == '\n') ++next;
+      }
+      const char* line = block + start;
+      const std::size_t n = end - start;
+      if (n > kLongestLine) {
+        // Judged on the characters the reader keeps, the careful way.
+        const std::string_view kept(line, kLongestLine);
+        TrafficLine traffic;
+        switch (classifyLine(kept, traffic)) {
+          case LineKind::DateHeader:
+            if (!headers.dateHeader(kept)) return taken + next;
+            break;
+          case LineKind::Traffic:
+            tallyTraffic(counts, index, traffic);
+            break;
+          case LineKind::Other:
+            break;
+        }
+      } else if (!lookAtLine(maps, line, start, n, index, counts, headers)) {
+        return taken + next;
+      }
+      start = next;
+    }
+    taken += start;
+  }
+  return taken;
+}
+
+}  // namespace
+
+bool fastPathRuns(FastPath path) {
+  switch (path) {
+    case FastPath::Off:
+    case FastPath::Plain:
+      return true;
+    case FastPath::Avx2:
+#if defined(QV_FAST_X86)
+      return __builtin_cpu_supports("avx2") != 0;
+#else
+      return false;
+#endif
+  }
+  return false;
+}
+
+FastPath bestFastPath() {
+  static const FastPath best = fastPathRuns(FastPath::Avx2) ? FastPath::Avx2 : FastPath::Plain;
+  return best;
+}
+
+std::size_t tallyLines(std::string_view bytes, const BaseIndex& index, TrafficCounts& counts, HeaderSink& headers,
+                       FastPath path) {
+  switch (path) {
+    case FastPath::Off:
+      return 0;
+    case FastPath::Plain:
+      return tallyWith(makeMapsPlain, bytes, index, counts, headers);
+    case FastPath::Avx2:
+#if defined(QV_FAST_X86)
+      return tallyWith(makeMapsAvx2, bytes, index, counts, headers);
+#else
+      break;
+#endif
+  }
+  return 0;
+}
+
+}  // namespace qv

@@ -1,0 +1,55 @@
+// The scan's fast path: tallies the lines of a run of buffered log bytes
+// many at a time, with the same outcome line by line as the text reader,
+// classifyLine and tallyTraffic give, whatever the lines' shape.
+//
+// For a block of bytes at a time it first makes maps, one bit a byte, of
+// where each of the grammar's markers starts: the line ends, "(" and ")",
+// ten hyphens in a row, "of" and the two count marks, each compared in
+// vector registers byte after byte, so a bit is set only where the whole
+// marker stands; and the direction words and "Purge" by their first two
+// bytes, the rest compared only in a line whose outcome it decides. Each
+// line's questions (its first "(" and ")", whether it holds a direction
+// word or "Purge", its first "of", ") -" and "):") are then answered with
+// bit operations over the line's range; a line without parentheses or
+// without a direction word costs a mask test.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "log/base_index.h"
+#include "log/traffic_tally.h"
+
+namespace qv {
+
+// How the maps are made. Every way gives the same results; Off takes no line
+// at all, and the scan takes every line the careful way.
+enum class FastPath { Off, Plain, Avx2 };
+
+// The fastest way this processor runs: Avx2 where it has AVX2, else Plain.
+FastPath bestFastPath();
+// True when this processor can run path.
+bool fastPathRuns(FastPath path);
+
+// Where the fast path hands every date header it meets.
+class HeaderSink {
+ public:
+  // line as the text reader gives it; false stops the fast path after it.
+  virtual bool dateHeader(std::string_view line) = 0;
+
+ protected:
+  ~HeaderSink() = default;
+};
+
+// Tallies the lines at the start of bytes into counts (index is the base
+// table's) and hands their date headers to headers, and returns how many
+// bytes it took: whole lines with their line ends. It stops in front of a
+// line whose end is not among bytes (a CR as the last byte included: an LF
+// may follow) and of a line that holds a Ctrl-Z, and after a header that
+// headers refused. TextReader::kReadAhead bytes past bytes' end must be
+// readable (their content does not matter). path must be one
+// fastPathRuns() accepts.
+std::size_t tallyLines(std::string_view bytes, const BaseIndex& index, TrafficCounts& counts, HeaderSink& headers,
+                       FastPath path = bestFastPath());
+
+}  // namespace qv
