@@ -17,6 +17,7 @@
 #include "report/traffic_data.h"
 #include "report/traffic_files.h"
 #include "report/traffic_gather.h"
+#include "report/traffic_page.h"
 #include "settings/settings_stage.h"
 
 namespace qv {
@@ -57,6 +58,7 @@ void runStages(Console& console, const platform::FileSystem& fs, std::span<const
     const TrafficData traffic = gatherTraffic(board.bbsName, selection, dates, scan, platform::localTimeIso8601());
     if (!extensions.jsonPath.empty()) writeHostFile(console, extensions.jsonPath, formatTrafficJson(traffic));
     if (!extensions.csvPath.empty()) writeHostFile(console, extensions.csvPath, formatTrafficCsv(traffic));
+    if (!extensions.htmlPath.empty()) writeHostFile(console, extensions.htmlPath, formatTrafficPage(traffic));
   }
 
   if (extensions.post.wanted()) postReport(console, extensions.post, board.bbsName, report);

@@ -70,11 +70,13 @@ struct Option {
   bool (*take)(std::string_view value, ExtensionSettings& settings);
 };
 
-constexpr std::array<Option, 11> kOptions = {{
+constexpr std::array<Option, 12> kOptions = {{
     {"json", "", "--json=FILE            Also write the run's traffic as JSON to FILE.",
      [](std::string_view v, ExtensionSettings& s) { return takePath(v, s.jsonPath); }},
     {"csv", "", "--csv=FILE             Also write a CSV row per day and base with traffic to FILE.",
      [](std::string_view v, ExtensionSettings& s) { return takePath(v, s.csvPath); }},
+    {"html", "", "--html=FILE            Also write a web page of the run's traffic to FILE.",
+     [](std::string_view v, ExtensionSettings& s) { return takePath(v, s.htmlPath); }},
     {"post", "POSTDIR", "--post=DIR             Also post the report as a FidoNet packet into DIR.",
      [](std::string_view v, ExtensionSettings& s) { return takePath(v, s.post.dir); }},
     {"post-address", "POSTADDRESS", "--post-address=Z:N/F.P The board's own address (needed by --post).",

@@ -19,13 +19,14 @@ namespace qv {
 struct ExtensionSettings {
   std::string jsonPath;        // --json=FILE: the run's traffic as one JSON document
   std::string csvPath;         // --csv=FILE: a row per day and base with traffic
+  std::string htmlPath;        // --html=FILE: a page with the run's table and charts
   fidonet::PostSettings post;  // --post and --post-*
   // The options the command line gave, one bit an option: the configuration
   // file's keys change only the others.
   std::uint32_t givenOptions = 0;
 
   // True when the scan must keep the counts of each day.
-  bool wantsDays() const { return !jsonPath.empty() || !csvPath.empty(); }
+  bool wantsDays() const { return !jsonPath.empty() || !csvPath.empty() || !htmlPath.empty(); }
 };
 
 // The parameters without the extension options, which go into settings.

@@ -69,12 +69,14 @@ TEST_F(DataBoard, TheSeriesAddUpToTheReportWhichStaysTheSame) {
 
     board.dir.write("BBS/QUOR.VEX", "");
     board.dir.mkdir("BBS/out");
-    const ProgramRun run = board.run({"/N", "/G", "/X:SKIP.LST", "--json=out/run.json", "--csv=out/run.csv"});
+    const ProgramRun run =
+        board.run({"/N", "/G", "/X:SKIP.LST", "--json=out/run.json", "--csv=out/run.csv", "--html=out/run.html"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output, plain.output);
     EXPECT_EQ(board.report(), report);
 
     const nlohmann::json doc = nlohmann::json::parse(board.dir.read("BBS/out/run.json"));
+    EXPECT_TRUE(board.dir.read("BBS/out/run.html").starts_with("<!DOCTYPE html>\n"));
     std::int64_t totalIn = 0, totalOut = 0;
     for (const nlohmann::json& base : doc.at("bases")) {
       EXPECT_EQ(sumOf(base.at("days"), "inbound"), base.at("inbound").get<std::int64_t>()) << base;
@@ -129,20 +131,23 @@ TEST_F(DataBoard, NamesBasesTypesAndOutsidersAsTheBoardHasThem) {
 
 TEST_F(DataBoard, AFileThatCannotBeWrittenKeepsTheLog) {
   const std::string log = "----------  Mon 05 Dec 94 02:00:07  Mail run started\r\n  Inbound  (CAFE) - 3 of 3\r\n";
-  board.writeLog(log);
-  const ProgramRun run = board.run({"/P", "--csv=no/such/dir/run.csv"});
-  EXPECT_EQ(run.exitCode, 6);
-  EXPECT_NE(
-      run.output.find("Writing report to C:\\BBS\\QUOR.VEX. . .\r\n\r\n\r\nError writing no/such/dir/run.csv\r\n\r\n"),
-      std::string::npos)
-      << run.output;
-  EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), log);
-  EXPECT_NE(board.report().find(E2eBoard::kClosing), std::string::npos);
+  for (const char* option : {"--csv=", "--html="}) {
+    board.writeLog(log);
+    const ProgramRun run = board.run({"/P", std::string(option) + "no/such/dir/run.txt"});
+    EXPECT_EQ(run.exitCode, 6) << option;
+    EXPECT_NE(run.output.find(
+                  "Writing report to C:\\BBS\\QUOR.VEX. . .\r\n\r\n\r\nError writing no/such/dir/run.txt\r\n\r\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), log);
+    EXPECT_NE(board.report().find(E2eBoard::kClosing), std::string::npos);
+  }
 
   // A run that ends before its report writes no data file either.
-  const ProgramRun early = board.run({"/E-", "--json=run.json"});
+  const ProgramRun early = board.run({"/E-", "--json=run.json", "--html=run.html"});
   EXPECT_EQ(early.exitCode, 7);
   EXPECT_FALSE(board.dir.exists("BBS/run.json"));
+  EXPECT_FALSE(board.dir.exists("BBS/run.html"));
 }
 
 }  // namespace

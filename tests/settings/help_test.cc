@@ -56,6 +56,7 @@ TEST(Help, TheLongHelpAddsTheOptionsForTheHost) {
     ASSERT_EQ(out.substr(0, kHelp.size()), kHelp) << word;
     EXPECT_NE(out.find("\r\n--json=FILE "), std::string::npos) << out;
     EXPECT_NE(out.find("\r\n--csv=FILE "), std::string::npos) << out;
+    EXPECT_NE(out.find("\r\n--html=FILE "), std::string::npos) << out;
     for (const char* option : {"--post=DIR ", "--post-address=", "--post-area=", "--post-to=", "--post-dest=",
                                "--post-from=", "--post-subject=", "--post-origin=", "--post-password="}) {
       EXPECT_NE(out.find(std::string("\r\n") + option), std::string::npos) << option;

@@ -1,0 +1,19 @@
+// The run's traffic as one web page a sysop opens from disk or puts on the
+// board's web site: its styles, its script and its charts are inside it,
+// and it fetches nothing, so it works offline and from a file:// URL.
+#pragma once
+
+#include <string>
+
+#include "report/traffic_data.h"
+
+namespace qv {
+
+// The page: the board, the period, when and by which version it was made;
+// a chart of inbound and outbound messages per day over the window; the
+// report's table (sorted by any column a click chooses) with a small
+// per-day chart in each base's row; the bases without inbound and without
+// outbound traffic; the names the log counted for no reported base.
+std::string formatTrafficPage(const TrafficData& data);
+
+}  // namespace qv
