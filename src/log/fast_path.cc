@@ -11,7 +11,11 @@
 #include "log/mail_log_format.h"
 #include "text/text_reader.h"
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The vector ways are built by GCC, the program's compiler. Clang (the
+// fuzzing build) refuses AVX2 vectors handed between the templates below
+// before they are flattened into the one AVX2 function, so it builds the
+// portable way, which the tests hold to the same results.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define QV_FAST_X86 1
 #include <immintrin.h>
 #endif
