@@ -7,8 +7,6 @@
 #include <string>
 
 namespace qv::platform {
-namespace {
-
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -18,8 +16,6 @@ bool writeAll(int fd, std::string_view bytes) {
   }
   return true;
 }
-
-}  // namespace
 
 bool replaceHostFile(const std::string& hostPath, std::string_view bytes) {
   if (hostPath.empty() || hostPath.back() == '/') return false;

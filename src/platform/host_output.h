@@ -14,4 +14,8 @@ namespace qv::platform {
 // as it was and no temporary file left behind.
 bool replaceHostFile(const std::string& hostPath, std::string_view bytes);
 
+// Writes all of bytes to the open descriptor fd, going on after a short
+// write or an interrupted one. False on any failure.
+bool writeAll(int fd, std::string_view bytes);
+
 }  // namespace qv::platform

@@ -12,16 +12,6 @@
 namespace qv::platform {
 namespace {
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // Gives the file at from the name to unless a file has it: an atomic rename
 // that refuses to replace, or on a file system without one a second link
 // (which refuses too) and the first name dropped. False with errno EEXIST
