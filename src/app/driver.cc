@@ -1,6 +1,7 @@
 #include "app/driver.h"
 
 #include <memory>
+#include <new>
 
 #include "app/messages.h"
 #include "bbs/base_selection.h"
@@ -9,6 +10,7 @@
 #include "bbs/skip_file.h"
 #include "log/date_window_scan.h"
 #include "platform/posix_file_system.h"
+#include "platform/signals.h"
 #include "report/log_purge.h"
 #include "report/report_file.h"
 #include "report/report_layout.h"
@@ -38,6 +40,7 @@ void runStages(RunContext& ctx, std::span<const std::string> params) {
 }
 
 ExitCode runQuorvex(std::span<const std::string> params, std::ostream& out) {
+  platform::prepareProcess();
   Console console(out);
   printBanner(console);
   try {
@@ -53,6 +56,11 @@ ExitCode runQuorvex(std::span<const std::string> params, std::ostream& out) {
     runStages(ctx, params);
   } catch (const RunExit& exit) {
     return exit.code;
+  } catch (const std::bad_alloc&) {
+    // Every file the stages held has closed as the stack unwound, a report
+    // append cut back: nothing is left half-written.
+    reportOutOfMemory(console);
+    return ExitCode::IoError;
   }
 }
 

@@ -6,6 +6,7 @@
 #include "app/console.h"
 #include "bbs/base_table.h"
 #include "bbs/skip_list.h"
+#include "log/log_hold.h"
 #include "log/report_period.h"
 #include "platform/file_system.h"
 #include "settings/run_settings.h"
@@ -31,6 +32,7 @@ struct RunContext {
 
   ScanState scanState = ScanState::BeforeStart;
   ReportPeriod period;
+  LogHold logHold;  // held with /P only
 
   std::int64_t totalInbound = 0;
   std::int64_t totalOutbound = 0;

@@ -86,12 +86,21 @@ void scanMailLog(RunContext& ctx, const StretchPlan& plan) {
   ReportPeriod& period = ctx.period;
 
   ctx.console.write("Processing " + path + " . . .");
-  platform::HostFile file = ctx.fs.openRead(path);
+  LogHold& hold = ctx.logHold;
+  if (ctx.settings.purgeLog) {
+    // Taken before the log is opened and kept until the purge: a run that
+    // waited its turn reads what the run before it left.
+    std::optional<platform::HostFile> lock = ctx.fs.lockDirectoryOf(path);
+    requireIo(ctx.console, lock.has_value(), "opening", path);
+    hold.lock = std::move(*lock);
+  }
+  platform::HostFile file = ctx.fs.openReadAny(path);
   requireIo(ctx.console, file.isOpen(), "opening", path);
   LogLines lines(ctx, file, path);
 
   ctx.scanState = ScanState::BeforeStart;
   while (ctx.scanState == ScanState::BeforeStart) {
+    const std::uint64_t lineAt = lines.offset();
     std::optional<std::string_view> line = lines.next();
     if (!line) break;
     if (!isDateHeader(*line)) continue;
@@ -104,6 +113,8 @@ void scanMailLog(RunContext& ctx, const StretchPlan& plan) {
     if (endsWindow(header, to)) {
       endAtToDate(period, to);
       ctx.scanState = ScanState::Finished;
+      // All of it is kept, so the next run still finds this header's date.
+      hold.unreadFrom = lineAt;
     }
   }
 
@@ -137,12 +148,22 @@ void scanMailLog(RunContext& ctx, const StretchPlan& plan) {
       period.endDay = window.day;
       period.endMonth = window.month;
       period.endYear = window.year;
+    } else {
+      // The start header was the window's only one: a day's log.
+      period.endDay = period.startDay;
+      period.endMonth = period.startMonth;
+      period.endYear = period.startYear;
     }
     if (window.endsWindow) endAtToDate(period, to);
+    hold.unreadFrom = window.unreadFrom;
     ctx.scanState = ScanState::Finished;
   }
 
-  requireIo(ctx.console, file.close(), "closing", path);
+  if (ctx.settings.purgeLog) {
+    hold.file = std::move(file);
+  } else {
+    requireIo(ctx.console, file.close(), "closing", path);
+  }
   ctx.console.line();
 }
 

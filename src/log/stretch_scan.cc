@@ -193,7 +193,9 @@ class StretchScan {
     if (k == 0) {
       w.source.aim(from, end);
       w.reader->restart(w.source);
-      return scanWindowLines(*w.reader, bytes_, w.scratch, rules_, month);
+      WindowPart part = scanWindowLines(*w.reader, bytes_, w.scratch, rules_, month);
+      part.unreadFrom += from;
+      return part;
     }
     // From the byte before: the line in progress there started in an
     // earlier stretch and is that stretch's.
@@ -206,9 +208,11 @@ class StretchScan {
       part.failed = true;
     } else if (!got) {
       part.endsText = true;
+      part.unreadFrom = textEnd(*w.reader);
     } else {
       part = scanWindowLines(*w.reader, bytes_ + 1, w.scratch, rules_, month);
     }
+    part.unreadFrom += from - 1;  // the reader's offsets count from the byte before
     return part;
   }
 

@@ -17,6 +17,8 @@ bool endsWindow(const DateNumbers& header, const MailDate& to) {
   return to.given() && dateAfter(header, numbersOf(to));
 }
 
+std::uint64_t textEnd(TextReader& reader) { return reader.nextLineOffset() + (reader.endedAtMark() ? 1 : 0); }
+
 WindowPart scanWindowLines(TextReader& reader, std::uint64_t limit, BaseTable& bases, const WindowRules& rules,
                            std::optional<ShortText<2>> month) {
   WindowPart part;
@@ -37,7 +39,8 @@ WindowPart scanWindowLines(TextReader& reader, std::uint64_t limit, BaseTable& b
       part.failed = true;
       break;
     }
-    if (reader.nextLineOffset() >= limit) break;
+    const std::uint64_t lineAt = reader.nextLineOffset();
+    if (lineAt >= limit) break;
     bool got = reader.nextLine(line);
     if (reader.failed()) {
       part.failed = true;
@@ -45,6 +48,7 @@ WindowPart scanWindowLines(TextReader& reader, std::uint64_t limit, BaseTable& b
     }
     if (!got) {
       part.endsText = true;
+      part.unreadFrom = textEnd(reader);
       break;
     }
     switch (classifyLine(line, traffic)) {
@@ -58,6 +62,7 @@ WindowPart scanWindowLines(TextReader& reader, std::uint64_t limit, BaseTable& b
         part.sawHeader = true;
         if (endsWindow(headerNumbers(part.day, part.month, part.year), rules.to)) {
           part.endsWindow = true;
+          part.unreadFrom = lineAt;
           return part;
         }
         break;
@@ -78,6 +83,7 @@ void joinWindowPart(WindowPart& window, const WindowPart& next) {
     window.month = next.month;
     window.year = next.year;
   }
+  window.unreadFrom = next.unreadFrom;
   window.endsWindow = next.endsWindow;
   window.endsText = next.endsText;
   window.failed = next.failed;

@@ -5,8 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <thread>
+
+#include "platform/signals.h"
 
 namespace qv::platform {
 
@@ -66,6 +70,32 @@ bool HostFile::write(std::string_view text) {
   return true;
 }
 
+bool HostFile::append(std::string_view text) {
+  if (fd_ < 0) return false;
+  SignalsHeld held;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return false;
+  const bool plain = S_ISREG(st.st_mode);
+  if (write(text) && sync()) return true;
+  if (plain) {
+    while (::ftruncate(fd_, st.st_size) != 0 && errno == EINTR) {
+    }
+  }
+  return false;
+}
+
+bool HostFile::sync() {
+  if (fd_ < 0) return false;
+  if (::fsync(fd_) == 0) return true;
+  return errno == EINVAL || errno == EROFS || errno == ENOTSUP;  // nothing there to sync
+}
+
+FileId HostFile::id() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return {};
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 std::int64_t HostFile::size() const {
   struct stat st {};
   if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
@@ -81,10 +111,16 @@ bool HostFile::seek(std::int64_t offset) { return fd_ >= 0 && ::lseek(fd_, stati
 
 bool HostFile::truncate(std::int64_t length) { return fd_ >= 0 && ::ftruncate(fd_, static_cast<off_t>(length)) == 0; }
 
-bool HostFile::lockExclusive() {
+bool HostFile::lockExclusive(std::chrono::milliseconds wait) {
   if (fd_ < 0) return false;
-  while (::flock(fd_, LOCK_EX) != 0) {
-    if (errno != EINTR) return false;
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  auto pause = std::chrono::milliseconds(1);
+  while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return true;  // no locks on this file system
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(50));
   }
   return true;
 }

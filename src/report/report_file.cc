@@ -47,11 +47,9 @@ platform::HostFile openReportFile(RunContext& ctx) {
   } else {
     report = ctx.fs.create(boundName);
   }
-  bool ok = report.isOpen();
-  if (ok) {
-    report.lockExclusive();  // best effort: a file system without locks still appends
-    ok = cutAtEndOfTextMark(report);
-  }
+  // A run that holds the report past the lock's wait is wedged: this one
+  // gives up rather than hang every run after it.
+  bool ok = report.isOpen() && report.lockExclusive() && cutAtEndOfTextMark(report);
   if (!ok) report = platform::HostFile();  // nothing stays open after a failed open
   requireIo(ctx.console, ok, "opening", reportPath);
   return report;

@@ -119,7 +119,7 @@ std::string formatReport(RunContext& ctx) {
 
 void writeReport(RunContext& ctx, platform::HostFile& report) {
   std::string text = formatReport(ctx);
-  checkReportWrite(ctx, report, report.write(text));
+  checkReportWrite(ctx, report, report.append(text));
 }
 
 }  // namespace qv

@@ -12,7 +12,7 @@ namespace {
 
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
-constexpr char kEof = 26;
+constexpr char kEof = TextReader::kEndOfText;
 
 bool isLineBreak(char ch) { return ch == kCr || ch == kLf || ch == kEof; }
 

@@ -126,13 +126,13 @@ TEST(ScanMailLog, DateWindow) {
        6,
        "05/01/95",
        "06/01/95"},
-      {"FROM met exactly, start header is the last header: end texts stay blank",
+      {"FROM met exactly, start header is the last header: the period ends on its date",
        date(12, 10, 94),
        {},
        {{header(12, 9, 94), 1}, {header(12, 10, 94), 2}},
        2,
        "10/12/94",
-       "  /  /  "},
+       "10/12/94"},
       {"TO only: a header dated TO goes on, the next one ends the window",
        {},
        date(12, 20, 94),
@@ -192,14 +192,14 @@ TEST(ScanMailLog, DateWindow) {
        {{header(5, 30, 90), 1}, {header(6, 2, 90), 2}},
        2,
        "02/06/90",
-       "  /  /  "},
+       "02/06/90"},
       {"FROM in 1990 opens at a header of 1991",
        date(6, 1, 90),
        {},
        {{header(1, 1, 91), 1}},
        1,
        "01/01/91",
-       "  /  /  "},
+       "01/01/91"},
       {"a start header past TO opens an empty window",
        date(12, 1, 94),
        date(12, 5, 94),
@@ -220,7 +220,7 @@ TEST(ScanMailLog, DateWindow) {
        {{rawHeader("05", "JAN", "95"), 1}, {header(1, 6, 95), 2}},
        2,
        "06/01/95",
-       "  /  /  "},
+       "06/01/95"},
       {"an unrecognised month keeps the month of the header before it",
        date(1, 1, 95),
        {},
@@ -299,12 +299,14 @@ class UnreadableLog final : public platform::FileSystem {
   std::string currentDirectory() const override { return "C:\\"; }
   std::string expandPath(std::string_view path) const override { return std::string(path); }
   std::string searchPath() const override { return {}; }
-  platform::HostFile openRead(std::string_view) const override {
+  platform::HostFile openRead(std::string_view) const override { return {}; }
+  platform::HostFile openReadAny(std::string_view) const override {
     return platform::HostFile(::open(hostPath_.c_str(), O_WRONLY | O_CLOEXEC));
   }
   platform::HostFile openAppend(std::string_view) const override { return {}; }
   platform::HostFile create(std::string_view) const override { return {}; }
-  bool erase(std::string_view) const override { return false; }
+  std::optional<platform::HostFile> lockDirectoryOf(std::string_view) const override { return std::nullopt; }
+  std::int64_t dropFront(std::string_view, const platform::HostFile&, std::uint64_t) const override { return -1; }
 
  private:
   std::string hostPath_;

@@ -96,22 +96,36 @@ TEST(ReportFile, AFullDeviceEndsWithTheWritingError) {
   EXPECT_EQ(h.output(), "Writing report to C:\\DEV\\FULL. . .\r\n\r\n\r\nError writing C:\\DEV\\FULL\r\n\r\n");
 }
 
-TEST(LogPurge, ErasesTheLogAndSaysSo) {
-  StageHarness h;
-  h.dir.write("MAIL/TELEMAIL.LOG", "log");
-  h.ctx.settings.logDir = "C:\\MAIL\\";
-  h.ctx.settings.logName = "TELEMAIL.LOG";
-  h.ctx.bases.entries.resize(12);
-  EXPECT_EQ(h.run([&] { purgeMailLog(h.ctx); }), std::nullopt);  // purgeLog off: nothing happens
-  EXPECT_TRUE(h.dir.exists("MAIL/TELEMAIL.LOG"));
-  h.ctx.settings.purgeLog = true;
-  auto code = h.run([&] {
-    purgeMailLog(h.ctx);
-    printRunSummary(h.ctx);
-  });
-  EXPECT_EQ(code, ExitCode::Done);
-  EXPECT_FALSE(h.dir.exists("MAIL/TELEMAIL.LOG"));
-  EXPECT_EQ(h.output(), "Erasing C:\\MAIL\\TELEMAIL.LOG\r\n\r\nDone:  Processed 12 bases.\r\n\r\n");
+// The purge drops what the scan read: all of it erases the log, less
+// keeps the rest and says how much.
+TEST(LogPurge, ErasesOrKeepsTheUnreadRestAndSaysSo) {
+  struct Case {
+    std::uint64_t unreadFrom;
+    const char* console;
+    const char* after;
+  } cases[] = {
+      {3, "Erasing C:\\MAIL\\TELEMAIL.LOG\r\n\r\n", "<missing>"},
+      {1, "Keeping 2 unread bytes in C:\\MAIL\\TELEMAIL.LOG\r\n\r\n", "og"},
+  };
+  for (const Case& c : cases) {
+    StageHarness h;
+    h.dir.write("MAIL/TELEMAIL.LOG", "log");
+    h.ctx.settings.logDir = "C:\\MAIL\\";
+    h.ctx.settings.logName = "TELEMAIL.LOG";
+    h.ctx.bases.entries.resize(12);
+    EXPECT_EQ(h.run([&] { purgeMailLog(h.ctx); }), std::nullopt);  // purgeLog off: nothing happens
+    EXPECT_TRUE(h.dir.exists("MAIL/TELEMAIL.LOG"));
+    h.ctx.settings.purgeLog = true;
+    h.ctx.logHold.file = h.ctx.fs.openReadAny("C:\\MAIL\\TELEMAIL.LOG");
+    h.ctx.logHold.unreadFrom = c.unreadFrom;
+    auto code = h.run([&] {
+      purgeMailLog(h.ctx);
+      printRunSummary(h.ctx);
+    });
+    EXPECT_EQ(code, ExitCode::Done);
+    EXPECT_EQ(h.dir.read("MAIL/TELEMAIL.LOG"), c.after);
+    EXPECT_EQ(h.output(), std::string(c.console) + "Done:  Processed 12 bases.\r\n\r\n");
+  }
 }
 
 TEST(LogPurge, AReadOnlyOrVanishedLogEndsWithTheErasingError) {
@@ -121,6 +135,7 @@ TEST(LogPurge, AReadOnlyOrVanishedLogEndsWithTheErasingError) {
   h.ctx.settings.logDir = "C:\\MAIL\\";
   h.ctx.settings.logName = "TELEMAIL.LOG";
   h.ctx.settings.purgeLog = true;
+  h.ctx.logHold.file = h.ctx.fs.openReadAny("C:\\MAIL\\TELEMAIL.LOG");
   const std::string error = "\r\n\r\nError erasing C:\\MAIL\\TELEMAIL.LOG\r\n\r\n";
   EXPECT_EQ(h.run([&] { purgeMailLog(h.ctx); }), ExitCode::IoError);
   EXPECT_EQ(h.output(), error);

@@ -2,6 +2,7 @@
 // or cron does, and captures everything it prints.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,12 @@ struct ProgramOptions {
   std::string cwd;               // host working directory
   std::vector<std::string> env;  // NAME=VALUE, added to a minimal environment
   bool unprivileged = false;     // run as nobody:nogroup (setpriv)
+  // Called with the standard output so far whenever more of it arrives,
+  // while the program runs: a test can act at a chosen point of the run.
+  std::function<void(const std::string& output)> onOutput;
+  long fileSizeLimit = 0;  // RLIMIT_FSIZE in bytes, 0 for none
+  long stackLimit = 0;     // RLIMIT_STACK in bytes, 0 for none
+  long dataLimit = 0;      // RLIMIT_DATA in bytes, 0 for none
 };
 
 // The path of the program under test: $QUORVEX_BIN, else build/quorvex.

@@ -66,6 +66,7 @@ struct Outcome {
                        "/" + part.year.str() + ", ends window " + std::to_string(part.endsWindow) + ", text " +
                        std::to_string(part.endsText) + ", failed " + std::to_string(part.failed) + ", counts";
     for (std::int64_t count : counts) text += " " + std::to_string(count);
+    if (part.endsWindow || part.endsText) text += ", unread from " + std::to_string(part.unreadFrom);
     return text;
   }
 };
@@ -91,7 +92,8 @@ inline Outcome frontToBack(const LogAt& log, std::uint64_t start, const MailDate
   const WindowRules rules{index, lane, to};
   test::TextSource source(std::string_view(log.text()).substr(start));
   TextReader reader(source, buffer);
-  const WindowPart part = scanWindowLines(reader, std::numeric_limits<std::uint64_t>::max(), bases, rules, kNoMonth);
+  WindowPart part = scanWindowLines(reader, std::numeric_limits<std::uint64_t>::max(), bases, rules, kNoMonth);
+  part.unreadFrom += start;  // this reader counts from start
   return outcomeOf(part, bases);
 }
 
