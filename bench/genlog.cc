@@ -31,7 +31,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "support/board_files.h"
+#include "board_files.h"
 
 namespace {
 
@@ -82,13 +82,13 @@ Board makeBoard(Random& rnd) {
     std::snprintf(display, sizeof display, "Bench Base %03zu", i);
     base.displayName = display;
     unsigned pick = rnd.below(10);
-    base.type = pick == 0 ? qv::test::kNetMail : pick == 1 ? qv::test::kGroupMail : qv::test::kEchoMail;
+    base.type = pick == 0 ? qv::boardgen::kNetMail : pick == 1 ? qv::boardgen::kGroupMail : qv::boardgen::kEchoMail;
     board.bases.push_back(base);
   }
   // A base no switch selects, and a later base under an earlier base's file
   // name: the log's lines for that name all belong to the earlier one.
   board.bases.push_back({"OLDBASE", "Bench Deleted Base", 0, false});
-  board.bases.push_back({board.bases[41].fileName, "Bench Second Name", qv::test::kEchoMail, false});
+  board.bases.push_back({board.bases[41].fileName, "Bench Second Name", qv::boardgen::kEchoMail, false});
   for (std::size_t i = 0; i < board.bases.size(); ++i) {
     Base& base = board.bases[i];
     bool first = board.firstWithName.emplace(base.fileName, i).second;
@@ -258,8 +258,8 @@ int main(int argc, char** argv) {
   Random rnd{seed};
   Board board = makeBoard(rnd);
   std::string boards;
-  for (const Base& base : board.bases) boards += qv::test::boardRecord(base.displayName, base.fileName, base.type);
-  if (!writeFile(dir / "STATUS.DAT", qv::test::statusRecord("C:\\DATA", "Bench Hub BBS")) ||
+  for (const Base& base : board.bases) boards += qv::boardgen::boardRecord(base.displayName, base.fileName, base.type);
+  if (!writeFile(dir / "STATUS.DAT", qv::boardgen::statusRecord("C:\\DATA", "Bench Hub BBS")) ||
       !writeFile(dir / "DATA" / "BOARDS.DAT", boards)) {
     std::cerr << "genlog: cannot write the board files\n";
     return 1;

@@ -1,7 +1,9 @@
 # Installing and packaging: the man page next to the program, and a Debian
 # package built by CPack (cd build && cpack -G DEB).
 
-install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/man/quorvex.1 DESTINATION share/man/man1)
+# The page carries the project's version, filled in here.
+configure_file(man/quorvex.1.in ${CMAKE_CURRENT_BINARY_DIR}/quorvex.1 @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/quorvex.1 DESTINATION share/man/man1)
 
 set(CPACK_PACKAGE_NAME quorvex)
 set(CPACK_PACKAGE_VENDOR "Quorvex developers")
@@ -36,14 +38,14 @@ if(QUORVEX_TESTS)
   # The man page must render without a single warning.
   add_test(NAME man_page_lint
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/package/man_lint.sh
-            ${CMAKE_CURRENT_SOURCE_DIR}/man/quorvex.1)
+            ${CMAKE_CURRENT_BINARY_DIR}/quorvex.1)
   # Both install from the finished build; they share its install manifest.
   # cpack brings every target up to date first, so on a tree that is not
   # fully built it may relink quorvex: they run alone, never beside a test
   # that runs the program.
   add_test(NAME install_layout
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/package/install_test.sh
-            ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_COMMAND})
+            ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_COMMAND} ${PROJECT_VERSION})
   add_test(NAME deb_package
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/package/deb_test.sh
             ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CPACK_COMMAND} ${PROJECT_VERSION}

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/console.h"
-#include "app/run_context.h"
+#include "core/console.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/posix_file_system.h"
 #include "settings/date_args.h"
+#include "settings/settings_draft.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream out;
   qv::Console console(out);
   qv::platform::PosixFileSystem fs({}, "/", "");
-  qv::RunContext ctx(console, fs);
+  qv::SettingsDraft ctx{console, fs, {}};
   qv::takeFromDate(ctx, from);
   qv::takeToDate(ctx, to);
   checkDate(ctx.settings.fromDate);

@@ -14,10 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/console.h"
-#include "app/exit_code.h"
-#include "app/run_context.h"
 #include "bbs/skip_file.h"
+#include "core/console.h"
+#include "core/exit_code.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/posix_file_system.h"
 #include "settings/settings_stage.h"
@@ -98,7 +97,7 @@ void checkSettings(const qv::RunSettings& s) {
   FUZZ_CHECK(s.logName.view().find_first_of("\\:") == std::string_view::npos);
 }
 
-// A run context on drive C: (the fuzzing directory), its console captured.
+// Drive C: (the fuzzing directory) and a captured console.
 struct FuzzRun {
   FuzzRun() : fs(drivesWithC(), driveC(), "") {}
   static qv::platform::DriveMap drivesWithC() {
@@ -109,15 +108,12 @@ struct FuzzRun {
   std::ostringstream out;
   qv::Console console{out};
   qv::platform::PosixFileSystem fs;
-  qv::RunContext ctx{console, fs};
 };
 
 void runSettings(const std::vector<std::string>& params) {
   FuzzRun run;
-  qv::RunContext& ctx = run.ctx;
   try {
-    qv::runSettingsStage(ctx, params);
-    checkSettings(ctx.settings);
+    checkSettings(qv::readRunSettings(run.console, run.fs, params));
   } catch (const qv::RunExit& exit) {
     // A readable file never fails to read; the rest are the stage's own ends.
     FUZZ_CHECK(exit.code == qv::ExitCode::HelpShown || exit.code == qv::ExitCode::Done ||
@@ -128,15 +124,14 @@ void runSettings(const std::vector<std::string>& params) {
 
 void runSkipFile() {
   FuzzRun run;
-  qv::RunContext& ctx = run.ctx;
-  ctx.settings.skipPath = "FUZZ.CFG";
+  qv::SkipList list;
   try {
-    qv::loadSkipList(ctx);
+    list = qv::loadSkipList(run.console, run.fs, "FUZZ.CFG");
   } catch (const qv::RunExit&) {
     FUZZ_CHECK(false);  // the file is there and readable
   }
-  FUZZ_CHECK(ctx.skipList.entries.size() <= qv::SkipList::kMaxEntries);
-  for (const qv::ShortText<8>& entry : ctx.skipList.entries) {
+  FUZZ_CHECK(list.entries.size() <= qv::SkipList::kMaxEntries);
+  for (const qv::ShortText<8>& entry : list.entries) {
     std::string_view text = entry;
     FUZZ_CHECK(!text.empty() && text.front() != ' ');
     // Comments are gone, and no entry reaches across a line end or the end of the text.

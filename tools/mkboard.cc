@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "support/board_files.h"
+#include "board_files.h"
 
 namespace {
 
@@ -55,9 +55,9 @@ int main(int argc, char** argv) {
     if (line.empty() || line[0] == ';') continue;
     std::vector<std::string> f = splitFields(line);
     if (f.size() == 3 && f[0] == "status") {
-      status = qv::test::statusRecord(f[1], f[2]);
+      status = qv::boardgen::statusRecord(f[1], f[2]);
     } else if (f.size() == 4 && f[0] == "board") {
-      boards += qv::test::boardRecord(f[3], f[2], static_cast<std::uint8_t>(std::stoi(f[1])));
+      boards += qv::boardgen::boardRecord(f[3], f[2], static_cast<std::uint8_t>(std::stoi(f[1])));
     } else {
       std::cerr << "mkboard: " << argv[1] << ":" << lineNumber << ": not a status or board line\n";
       return 1;

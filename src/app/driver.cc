@@ -3,11 +3,11 @@
 #include <memory>
 #include <new>
 
-#include "app/messages.h"
 #include "bbs/base_selection.h"
 #include "bbs/board_reader.h"
 #include "bbs/input_files.h"
 #include "bbs/skip_file.h"
+#include "core/messages.h"
 #include "log/date_window_scan.h"
 #include "platform/posix_file_system.h"
 #include "platform/signals.h"
@@ -18,25 +18,38 @@
 
 namespace qv {
 
-void runStages(RunContext& ctx, std::span<const std::string> params) {
-  runSettingsStage(ctx, params);
+void runStages(Console& console, const platform::FileSystem& fs, std::span<const std::string> params) {
+  const RunSettings settings = readRunSettings(console, fs, params);
 
-  locateInputFiles(ctx);
-  loadStatusRecord(ctx);
-  checkBoardsFile(ctx);
-  loadSkipList(ctx);
-  readBoardRecords(ctx);
-  reportLeftOutBases(ctx);
-  requireSelectedBases(ctx);
+  const InputFiles files = locateInputFiles(console, fs,
+                                            {.statusDir = settings.statusPath,
+                                             .logDir = settings.logDir,
+                                             .logName = settings.logName,
+                                             .skipPath = settings.skipPath});
+  const BoardStatus board = loadStatusRecord(console, fs, files.statusPath);
+  checkBoardsFile(console, fs, board.boardsPath);
+  const BaseSelection selection{.netMail = settings.doNetMail,
+                                .echoMail = settings.doEchoMail,
+                                .groupMail = settings.doGroupMail,
+                                .stripColor = settings.stripColor,
+                                .skipList = loadSkipList(console, fs, files.skipPath)};
+  const BaseTable bases = readBaseTable(console, fs, board.boardsPath, selection);
+  reportLeftOutBases(console, bases);
+  requireSelectedBases(console, bases);
 
-  scanMailLog(ctx);
+  ScanResult scan = scanMailLog(console, fs, files.logPath, {.from = settings.fromDate, .to = settings.toDate}, bases,
+                                settings.purgeLog);
 
-  platform::HostFile report = openReportFile(ctx);
-  writeReport(ctx, report);
-  closeReportFile(ctx, report);
+  const std::string report = formatReport(board.bbsName, scan.period, scan.counted,
+                                          {.skipMain = settings.skipMainReport,
+                                           .skipNoInbound = settings.skipNoInboundReport,
+                                           .skipNoOutbound = settings.skipNoOutboundReport});
+  ReportFile reportFile = openReportFile(console, fs, settings.reportPath);
+  writeReport(console, reportFile, report);
+  closeReportFile(console, reportFile);
 
-  purgeMailLog(ctx);
-  printRunSummary(ctx);
+  if (settings.purgeLog) purgeMailLog(console, fs, files.logPath, scan.log);
+  printRunSummary(console, scan.counted.entries.size());
 }
 
 ExitCode runQuorvex(std::span<const std::string> params, std::ostream& out) {
@@ -52,8 +65,7 @@ ExitCode runQuorvex(std::span<const std::string> params, std::ostream& out) {
       console.line();
       endRun(ExitCode::Aborted);
     }
-    RunContext ctx(console, *fs);
-    runStages(ctx, params);
+    runStages(console, *fs, params);
   } catch (const RunExit& exit) {
     return exit.code;
   } catch (const std::bad_alloc&) {

@@ -2,49 +2,58 @@
 
 #include <string>
 
-#include "app/exit_code.h"
+#include "bbs/board_reader.h"
 #include "bbs/display_name.h"
 #include "bbs/skip_file.h"
+#include "core/exit_code.h"
 
 namespace qv {
 
-bool isTypeSelected(const RunSettings& settings, std::uint8_t baseType) {
+bool isTypeSelected(const BaseSelection& selection, std::uint8_t baseType) {
   switch (baseType) {
     case kNetMailBase:
-      return settings.doNetMail;
+      return selection.netMail;
     case kEchoMailBase:
-      return settings.doEchoMail;
+      return selection.echoMail;
     case kGroupMailBase:
-      return settings.doGroupMail;
+      return selection.groupMail;
     default:
       return false;
   }
 }
 
-void addBoard(RunContext& ctx, const BoardRecord& record, long boardNumber) {
+void addBoard(BaseTable& table, const BaseSelection& selection, const BoardRecord& record, long boardNumber) {
   // The skip test comes first, so a skip entry can name a base of any type.
-  if (isSkipped(ctx.skipList, boardNumber, record.fileName)) return;
-  if (!isTypeSelected(ctx.settings, record.baseType)) return;
-  BaseTable& table = ctx.bases;
+  if (isSkipped(selection.skipList, boardNumber, record.fileName)) return;
+  if (!isTypeSelected(selection, record.baseType)) return;
   if (table.entries.size() >= BaseTable::kMaxEntries) {
     ++table.leftOut;
     return;
   }
   BaseEntry entry;
   entry.fileName = record.fileName;
-  entry.displayName = makeDisplayName(record.name, ctx.settings.stripColor);
+  entry.displayName = makeDisplayName(record.name, selection.stripColor);
   table.entries.push_back(entry);
 }
 
-void reportLeftOutBases(RunContext& ctx) {
-  if (ctx.bases.leftOut == 0) return;
-  ctx.console.line("Too many message bases: " + std::to_string(ctx.bases.leftOut) + " left out of the report.");
+BaseTable readBaseTable(Console& console, const platform::FileSystem& fs, std::string_view boardsPath,
+                        const BaseSelection& selection) {
+  BaseTable table;
+  readBoardRecords(console, fs, boardsPath, [&](const BoardRecord& record, long boardNumber) {
+    addBoard(table, selection, record, boardNumber);
+  });
+  return table;
 }
 
-void requireSelectedBases(RunContext& ctx) {
-  if (!ctx.bases.entries.empty()) return;
-  ctx.console.line("Nothing to do!");
-  ctx.console.line();
+void reportLeftOutBases(Console& console, const BaseTable& table) {
+  if (table.leftOut == 0) return;
+  console.line("Too many message bases: " + std::to_string(table.leftOut) + " left out of the report.");
+}
+
+void requireSelectedBases(Console& console, const BaseTable& table) {
+  if (!table.entries.empty()) return;
+  console.line("Nothing to do!");
+  console.line();
   endRun(ExitCode::Aborted);
 }
 

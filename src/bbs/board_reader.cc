@@ -3,9 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/messages.h"
-#include "bbs/base_selection.h"
 #include "bbs/file_search.h"
+#include "core/messages.h"
 #include "platform/host_file.h"
 
 namespace qv {
@@ -19,21 +18,19 @@ void startReading(Console& console, std::string_view path) {
 
 }  // namespace
 
-void loadStatusRecord(RunContext& ctx) {
-  const Text255& path = ctx.settings.statusPath;
-  startReading(ctx.console, path);
+BoardStatus loadStatusRecord(Console& console, const platform::FileSystem& fs, std::string_view statusPath) {
+  startReading(console, statusPath);
   // Read-only: the program never writes STATUS.DAT, and a file marked
   // read-only, or owned by the board's own user, must still give a report.
-  platform::HostFile file = ctx.fs.openRead(path);
-  requireIo(ctx.console, file.isOpen(), "opening", path);
+  platform::HostFile file = fs.openRead(statusPath);
+  requireIo(console, file.isOpen(), "opening", statusPath);
   std::string buffer(StatusRecord::kSize, '\0');
-  requireIo(ctx.console, file.readExact(buffer.data(), buffer.size()), "reading", path);
+  requireIo(console, file.readExact(buffer.data(), buffer.size()), "reading", statusPath);
   file.close();  // nothing was written, so a failed close loses nothing
-  ctx.console.line();
+  console.line();
 
   StatusRecord record = decodeStatusRecord(buffer);
-  ctx.bbsName = record.systemName;
-  ctx.boardsPath = boardsPathOf(record.dataPath);
+  return {record.systemName, boardsPathOf(record.dataPath)};
 }
 
 Text255 boardsPathOf(std::string_view dataPath) {
@@ -43,19 +40,17 @@ Text255 boardsPathOf(std::string_view dataPath) {
   return path;
 }
 
-void checkBoardsFile(RunContext& ctx) {
-  if (searchFile(ctx.fs, ctx.boardsPath, "").empty()) {
-    exitNotFound(ctx.console, ctx.boardsPath, ExitCode::BoardsNotFound);
-  }
+void checkBoardsFile(Console& console, const platform::FileSystem& fs, std::string_view boardsPath) {
+  if (searchFile(fs, boardsPath, "").empty()) exitNotFound(console, boardsPath, ExitCode::BoardsNotFound);
 }
 
-void readBoardRecords(RunContext& ctx, const BoardRecordSink& sink) {
-  const Text255& path = ctx.boardsPath;
-  startReading(ctx.console, path);
-  platform::HostFile file = ctx.fs.openRead(path);
-  requireIo(ctx.console, file.isOpen(), "opening", path);
+void readBoardRecords(Console& console, const platform::FileSystem& fs, std::string_view boardsPath,
+                      const BoardRecordSink& sink) {
+  startReading(console, boardsPath);
+  platform::HostFile file = fs.openRead(boardsPath);
+  requireIo(console, file.isOpen(), "opening", boardsPath);
   const std::int64_t size = file.size();
-  requireIo(ctx.console, size >= 0, "reading", path);
+  requireIo(console, size >= 0, "reading", boardsPath);
 
   // The end test counts bytes, not whole records, so a short remainder is
   // read, fails, and is reported rather than silently dropped.
@@ -63,17 +58,13 @@ void readBoardRecords(RunContext& ctx, const BoardRecordSink& sink) {
   std::int64_t position = 0;
   long boardNumber = -1;
   while (position < size) {
-    requireIo(ctx.console, file.readExact(buffer.data(), buffer.size()), "reading", path);
+    requireIo(console, file.readExact(buffer.data(), buffer.size()), "reading", boardsPath);
     position += static_cast<std::int64_t>(BoardRecord::kSize);
     ++boardNumber;
     sink(decodeBoardRecord(buffer), boardNumber);
   }
-  requireIo(ctx.console, file.close(), "closing", path);
-  ctx.console.line();
-}
-
-void readBoardRecords(RunContext& ctx) {
-  readBoardRecords(ctx, [&ctx](const BoardRecord& record, long boardNumber) { addBoard(ctx, record, boardNumber); });
+  requireIo(console, file.close(), "closing", boardsPath);
+  console.line();
 }
 
 }  // namespace qv

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/messages.h"
 #include "bbs/file_search.h"
+#include "core/messages.h"
 #include "text/text_ops.h"
 
 namespace qv {
@@ -11,55 +11,66 @@ namespace {
 
 constexpr std::string_view kStatusFileName = "STATUS.DAT";
 
-// The current directory first (through the drive text, then the bare name),
-// then each PATH directory in the order PATH lists them.
-std::string searchHereThenPath(const RunContext& ctx, std::string_view name) {
-  std::string found = searchFile(ctx.fs, name, ctx.currentDrive);
-  if (found.empty()) found = searchFile(ctx.fs, name, ctx.fs.searchPath());
-  return found;
-}
+// Where a name the sysop did not place is looked for: the current directory
+// first (through the drive text, then the bare name), then each PATH
+// directory in the order PATH lists them.
+class Search {
+ public:
+  explicit Search(const platform::FileSystem& fs)
+      : fs_(fs), currentDrive_(std::string_view(fs.currentDirectory()).substr(0, 2)) {}
 
-void locateStatusFile(RunContext& ctx) {
-  Text255& statusPath = ctx.settings.statusPath;
+  std::string hereThenPath(std::string_view name) const {
+    std::string found = searchFile(fs_, name, currentDrive_);
+    if (found.empty()) found = searchFile(fs_, name, fs_.searchPath());
+    return found;
+  }
+
+ private:
+  const platform::FileSystem& fs_;
+  ShortText<2> currentDrive_;  // "C:"
+};
+
+Text255 locateStatusFile(Console& console, const platform::FileSystem& fs, const Search& search,
+                         std::string_view statusDir) {
+  Text255 statusPath = statusDir;
   if (statusPath.empty()) {
-    std::string found = searchHereThenPath(ctx, kStatusFileName);
-    if (found.empty()) exitNotFound(ctx.console, kStatusFileName, ExitCode::StatusNotFound);
-    statusPath = ctx.fs.expandPath(found);
+    std::string found = search.hereThenPath(kStatusFileName);
+    if (found.empty()) exitNotFound(console, kStatusFileName, ExitCode::StatusNotFound);
+    statusPath = fs.expandPath(found);
   } else {
     // A directory the sysop gave is the only place looked at.
     if (statusPath.back() != '\\') statusPath.append("\\");
     statusPath.append(kStatusFileName);
   }
-  if (searchFile(ctx.fs, statusPath, "").empty()) {
-    exitNotFound(ctx.console, kStatusFileName, ExitCode::StatusNotFound);
-  }
+  if (searchFile(fs, statusPath, "").empty()) exitNotFound(console, kStatusFileName, ExitCode::StatusNotFound);
+  return statusPath;
 }
 
-void locateMailLog(RunContext& ctx) {
-  RunSettings& s = ctx.settings;
-  if (s.logDir.empty()) {
-    std::string found = searchHereThenPath(ctx, s.logName);
-    if (found.empty()) exitNotFound(ctx.console, s.logName, ExitCode::LogNotFound);
-    s.logDir = splitPath(ctx.fs.expandPath(found)).dir;
+Text255 locateMailLog(Console& console, const platform::FileSystem& fs, const Search& search, std::string_view logDir,
+                      std::string_view logName) {
+  Text255 dir = logDir;
+  if (dir.empty()) {
+    std::string found = search.hereThenPath(logName);
+    if (found.empty()) exitNotFound(console, logName, ExitCode::LogNotFound);
+    dir = splitPath(fs.expandPath(found)).dir;
   }
-  std::string logPath = joinText(s.logDir, s.logName);
-  if (searchFile(ctx.fs, logPath, "").empty()) exitNotFound(ctx.console, logPath, ExitCode::LogNotFound);
-}
-
-void checkSkipFile(RunContext& ctx) {
-  const Text255& skipPath = ctx.settings.skipPath;
-  if (!skipPath.empty() && searchFile(ctx.fs, skipPath, "").empty()) {
-    exitNotFound(ctx.console, skipPath, ExitCode::SkipFileNotFound);
-  }
+  Text255 logPath = joinText(dir, logName);
+  if (searchFile(fs, logPath, "").empty()) exitNotFound(console, logPath, ExitCode::LogNotFound);
+  return logPath;
 }
 
 }  // namespace
 
-void locateInputFiles(RunContext& ctx) {
-  ctx.currentDrive = std::string_view(ctx.fs.currentDirectory()).substr(0, 2);
-  locateStatusFile(ctx);
-  locateMailLog(ctx);
-  checkSkipFile(ctx);
+InputFiles locateInputFiles(Console& console, const platform::FileSystem& fs, const InputNames& names) {
+  const Search search(fs);
+  InputFiles files;
+  files.statusPath = locateStatusFile(console, fs, search, names.statusDir);
+  files.logPath = locateMailLog(console, fs, search, names.logDir, names.logName);
+  files.skipPath = names.skipPath;
+  if (!files.skipPath.empty() && searchFile(fs, files.skipPath, "").empty()) {
+    exitNotFound(console, files.skipPath, ExitCode::SkipFileNotFound);
+  }
+  return files;
 }
 
 }  // namespace qv

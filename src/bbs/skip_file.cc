@@ -2,33 +2,32 @@
 
 #include <string>
 
-#include "app/messages.h"
+#include "core/messages.h"
 #include "platform/host_file.h"
-#include "settings/config_line.h"
+#include "text/config_line.h"
 #include "text/text_ops.h"
 #include "text/text_reader.h"
 
 namespace qv {
 
-void loadSkipList(RunContext& ctx) {
-  const Text255& path = ctx.settings.skipPath;
-  if (path.empty()) return;
-  Console& console = ctx.console;
-  console.write(std::string("Reading skip file ").append(path).append(" . . ."));
-  platform::HostFile file = ctx.fs.openRead(path);
-  requireIo(console, file.isOpen(), "opening", path);
+SkipList loadSkipList(Console& console, const platform::FileSystem& fs, std::string_view skipPath) {
+  SkipList list;
+  if (skipPath.empty()) return list;
+  console.write(std::string("Reading skip file ").append(skipPath).append(" . . ."));
+  platform::HostFile file = fs.openRead(skipPath);
+  requireIo(console, file.isOpen(), "opening", skipPath);
 
-  SkipList& list = ctx.skipList;
   TextReader reader(file);
   while (list.entries.size() < SkipList::kMaxEntries && !reader.atEnd()) {
     ShortText<8> entry = readConfigLine(reader);
-    requireIo(console, !reader.failed(), "reading", path);
+    requireIo(console, !reader.failed(), "reading", skipPath);
     if (!entry.empty()) list.entries.push_back(entry);
   }
   // A failed read can also show first as the end of the text.
-  requireIo(console, !reader.failed(), "reading", path);
-  requireIo(console, file.close(), "closing", path);
+  requireIo(console, !reader.failed(), "reading", skipPath);
+  requireIo(console, file.close(), "closing", skipPath);
   console.line();
+  return list;
 }
 
 bool isSkipped(const SkipList& list, long boardNumber, std::string_view fileName) {

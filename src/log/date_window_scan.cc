@@ -5,7 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "app/messages.h"
+#include "core/exit_code.h"
+#include "core/messages.h"
 #include "log/base_index.h"
 #include "log/mail_log_format.h"
 #include "log/stretch_scan.h"
@@ -30,9 +31,7 @@ ShortText<2> periodText(unsigned number) {
 // none was given); like a header's year it shows its last two digits, so
 // /T:1/15/100 ends the period at 01/15/00, not at "10".
 void endAtToDate(ReportPeriod& period, const MailDate& to) {
-  period.endDay = periodText(to.day);
-  period.endMonth = periodText(to.month);
-  period.endYear = periodText(to.year);
+  period.end = {periodText(to.day), periodText(to.month), periodText(to.year)};
 }
 
 bool opensWindow(const DateNumbers& header, const MailDate& from) {
@@ -46,7 +45,8 @@ bool opensWindow(const DateNumbers& header, const MailDate& from) {
 // closes as the stack unwinds).
 class LogLines {
  public:
-  LogLines(RunContext& ctx, platform::HostFile& file, std::string_view path) : ctx_(ctx), reader_(file), path_(path) {}
+  LogLines(Console& console, platform::HostFile& file, std::string_view path)
+      : console_(console), reader_(file), path_(path) {}
 
   std::optional<std::string_view> next() {
     std::string_view line;
@@ -67,68 +67,64 @@ class LogLines {
 
  private:
   void checkRead() {
-    if (reader_.failed()) requireIo(ctx_.console, false, "reading", path_);
+    if (reader_.failed()) requireIo(console_, false, "reading", path_);
   }
 
-  RunContext& ctx_;
+  Console& console_;
   TextReader reader_;
   std::string_view path_;
 };
 
 }  // namespace
 
-void scanMailLog(RunContext& ctx) { scanMailLog(ctx, defaultStretchPlan()); }
+ScanResult scanMailLog(Console& console, const platform::FileSystem& fs, std::string_view path, const DateWindow& dates,
+                       const BaseTable& bases, bool holdForPurge, const StretchPlan& plan) {
+  const MailDate& from = dates.from;
+  const MailDate& to = dates.to;
+  ScanResult result{bases, {}, WindowEnd::TextEnd, {}};
+  ReportPeriod& period = result.period;
+  LogHold& hold = result.log;
 
-void scanMailLog(RunContext& ctx, const StretchPlan& plan) {
-  const std::string path = joinText(ctx.settings.logDir, ctx.settings.logName);
-  const MailDate& from = ctx.settings.fromDate;
-  const MailDate& to = ctx.settings.toDate;
-  ReportPeriod& period = ctx.period;
-
-  ctx.console.write("Processing " + path + " . . .");
-  LogHold& hold = ctx.logHold;
-  if (ctx.settings.purgeLog) {
+  console.write(std::string("Processing ").append(path).append(" . . ."));
+  if (holdForPurge) {
     // Taken before the log is opened and kept until the purge: a run that
     // waited its turn reads what the run before it left.
-    std::optional<platform::HostFile> lock = ctx.fs.lockDirectoryOf(path);
-    requireIo(ctx.console, lock.has_value(), "opening", path);
+    std::optional<platform::HostFile> lock = fs.lockDirectoryOf(path);
+    requireIo(console, lock.has_value(), "opening", path);
     hold.lock = std::move(*lock);
   }
-  platform::HostFile file = ctx.fs.openReadAny(path);
-  requireIo(ctx.console, file.isOpen(), "opening", path);
-  LogLines lines(ctx, file, path);
+  platform::HostFile file = fs.openReadAny(path);
+  requireIo(console, file.isOpen(), "opening", path);
+  LogLines lines(console, file, path);
 
-  ctx.scanState = ScanState::BeforeStart;
-  while (ctx.scanState == ScanState::BeforeStart) {
-    const std::uint64_t lineAt = lines.offset();
+  bool opened = false;
+  std::uint64_t startAt = 0;  // where the header that opened the window starts
+  while (!opened) {
+    startAt = lines.offset();
     std::optional<std::string_view> line = lines.next();
     if (!line) break;
     if (!isDateHeader(*line)) continue;
-    readHeaderDate(*line, period.startDay, period.startMonth, period.startYear);
-    DateNumbers header = headerNumbers(period.startDay, period.startMonth, period.startYear);
-    if (!opensWindow(header, from)) continue;
-    ctx.scanState = ScanState::InWindow;
-    // A start header already past the TO date opens an empty window: what
-    // follows it lies outside the requested period.
-    if (endsWindow(header, to)) {
-      endAtToDate(period, to);
-      ctx.scanState = ScanState::Finished;
-      // All of it is kept, so the next run still finds this header's date.
-      hold.unreadFrom = lineAt;
-    }
+    readHeaderDate(*line, period.start);
+    opened = opensWindow(period.start.numbers(), from);
   }
-
-  if (ctx.scanState == ScanState::BeforeStart) {
-    ctx.console.line("Start date " + std::to_string(from.month) + "/" + std::to_string(from.day) + "/" +
-                     std::to_string(from.year) + " not found.  Aborting program . . .");
-    ctx.console.line();
+  if (!opened) {
+    console.line("Start date " + std::to_string(from.month) + "/" + std::to_string(from.day) + "/" +
+                 std::to_string(from.year) + " not found.  Aborting program . . .");
+    console.line();
     file.close();
     endRun(ExitCode::Aborted);
   }
 
-  if (ctx.scanState == ScanState::InWindow) {
+  if (liesPastTo(period.start.numbers(), to)) {
+    // A start header already past the TO date opens an empty window: what
+    // follows it lies outside the requested period.
+    endAtToDate(period, to);
+    result.end = WindowEnd::StartPastTo;
+    // All of it is kept, so the next run still finds this header's date.
+    hold.unreadFrom = startAt;
+  } else {
     // The table is complete by now: index it once for the whole log.
-    const BaseIndex index = buildBaseIndex(ctx.bases);
+    const BaseIndex index = buildBaseIndex(result.counted);
     const WindowRules rules{index, bestLaneKind(), to};
     WindowPart window;
     // A long plain file is read in stretches side by side, one thread a
@@ -138,33 +134,29 @@ void scanMailLog(RunContext& ctx, const StretchPlan& plan) {
     const std::int64_t size = file.isPlainFile() ? file.size() : -1;
     if (size > 0 && static_cast<std::uint64_t>(size) > start &&
         worthStretches(plan, static_cast<std::uint64_t>(size) - start)) {
-      window = scanWindowInStretches(file, start, plan, ctx.bases, rules, period.endMonth, lines.reader());
+      window = scanWindowInStretches(file, start, plan, result.counted, rules, period.end.month, lines.reader());
     } else {
-      window =
-          scanWindowLines(lines.reader(), std::numeric_limits<std::uint64_t>::max(), ctx.bases, rules, period.endMonth);
+      window = scanWindowLines(lines.reader(), std::numeric_limits<std::uint64_t>::max(), result.counted, rules,
+                               period.end.month);
     }
-    requireIo(ctx.console, !window.failed, "reading", path);
-    if (window.sawHeader) {
-      period.endDay = window.day;
-      period.endMonth = window.month;
-      period.endYear = window.year;
-    } else {
-      // The start header was the window's only one: a day's log.
-      period.endDay = period.startDay;
-      period.endMonth = period.startMonth;
-      period.endYear = period.startYear;
+    requireIo(console, !window.failed, "reading", path);
+    // With no header after the start header (a day's log), the period ends
+    // on the start header's date.
+    period.end = window.sawHeader ? window.date : period.start;
+    if (window.endsWindow) {
+      endAtToDate(period, to);
+      result.end = WindowEnd::HeaderPastTo;
     }
-    if (window.endsWindow) endAtToDate(period, to);
     hold.unreadFrom = window.unreadFrom;
-    ctx.scanState = ScanState::Finished;
   }
 
-  if (ctx.settings.purgeLog) {
+  if (holdForPurge) {
     hold.file = std::move(file);
   } else {
-    requireIo(ctx.console, file.close(), "closing", path);
+    requireIo(console, file.close(), "closing", path);
   }
-  ctx.console.line();
+  console.line();
+  return result;
 }
 
 }  // namespace qv

@@ -1,20 +1,49 @@
-// Walks the mail log once, front to back: finds the header that opens the
-// date window, tallies every traffic line inside it and fills the report
-// period from the headers it passes.
+// The mail log's scan: finds the header that opens the date window, tallies
+// every traffic line inside it and takes the report period from the headers
+// it passes. A long log is read in stretches side by side (stretch_scan.h),
+// with the outcome one reader front to back would give.
 #pragma once
 
-#include "app/run_context.h"
+#include <string_view>
+
+#include "bbs/base_table.h"
+#include "core/console.h"
+#include "core/mail_date.h"
+#include "log/log_hold.h"
+#include "log/report_period.h"
 #include "log/stretch_scan.h"
+#include "platform/file_system.h"
 
 namespace qv {
 
-// Opens, scans and closes the log at logDir + logName. Ends the run with
-// IoError when the log cannot be opened, read or closed, and with Aborted
-// when no header opens the window.
-void scanMailLog(RunContext& ctx);
+// The first and the last day the sysop asked for; either may be not given.
+struct DateWindow {
+  MailDate from;
+  MailDate to;
+};
 
-// The same with the window's stretches as plan says; one thread reads the
-// window front to back in one go, as it does for a log that is no plain file.
-void scanMailLog(RunContext& ctx, const StretchPlan& plan);
+// How the window came to its end.
+enum class WindowEnd {
+  TextEnd,       // the log's end, or a Ctrl-Z
+  HeaderPastTo,  // a header past the TO date, after the window had opened
+  StartPastTo,   // the header that opened the window already lay past it
+};
+
+struct ScanResult {
+  BaseTable counted;  // the bases, each with its inbound and outbound count
+  ReportPeriod period;
+  WindowEnd end = WindowEnd::TextEnd;
+  LogHold log;  // where the unread part begins; held open and locked for a purge
+};
+
+// Opens, scans and closes the log at path, for the window dates. Ends the
+// run with IoError when the log cannot be opened, read or closed (or its
+// directory held: holdForPurge), and with Aborted when no header opens the
+// window. With holdForPurge the log's directory is locked first, and the
+// lock and the log stay open in the result for the purge. plan says how a
+// long window is shared among threads.
+ScanResult scanMailLog(Console& console, const platform::FileSystem& fs, std::string_view path, const DateWindow& dates,
+                       const BaseTable& bases, bool holdForPurge = false,
+                       const StretchPlan& plan = defaultStretchPlan());
 
 }  // namespace qv

@@ -84,7 +84,8 @@ template <char C>
 // The first place where text (first byte First) stands. Its length is known
 // when compiling, so the comparison stays inline.
 template <char First, std::size_t K>
-[[gnu::always_inline]] inline std::size_t findText(std::string_view line, const char (&text)[K], std::size_t from = 0) {
+[[gnu::always_inline]] inline std::size_t findMarker(std::string_view line, const char (&text)[K],
+                                                     std::size_t from = 0) {
   constexpr std::size_t length = K - 1;
   return findWhere<First>(line, from, [&](std::size_t pos) {
     return line.size() - pos >= length && std::memcmp(line.data() + pos, text, length) == 0;
@@ -131,26 +132,26 @@ enum class Marks { None, Purge, Header };
     traffic.name = line.substr(from, std::min<std::size_t>(to - from, kLongestName));
   }
   traffic.count = {};
-  if (findText<'I'>(line, "Inbound") != kNone) {
+  if (findMarker<'I'>(line, "Inbound") != kNone) {
     traffic.direction = TrafficDirection::Inbound;
-  } else if (findText<'O'>(line, "Outbound") != kNone) {
+  } else if (findMarker<'O'>(line, "Outbound") != kNone) {
     traffic.direction = TrafficDirection::Outbound;
   } else {
     traffic.direction = TrafficDirection::None;
     return true;
   }
 
-  const std::size_t of = findText<'o'>(line, "of");
+  const std::size_t of = findMarker<'o'>(line, "of");
   if (of == kNone) return true;
   // In columns (from 1): the count runs from just past the marker's
   // following blank to just before the blank in front of "of". Held as
   // long, so a marker at the very end of a full line puts the start past the
   // end and the count comes out empty. No ")" stands before the first one.
   const long last = static_cast<long>(of) - 1;
-  const std::size_t dash = findText<')'>(line, ") -", close);
+  const std::size_t dash = findMarker<')'>(line, ") -", close);
   long first = dash == kNone ? 4 : static_cast<long>(dash) + 5;
   if (traffic.direction == TrafficDirection::Outbound) {
-    const std::size_t colon = findText<')'>(line, "):", close);
+    const std::size_t colon = findMarker<')'>(line, "):", close);
     if (colon != kNone) first = static_cast<long>(colon) + 4;
   }
   if (last >= first) traffic.count = columns(line, first, last - first + 1);
@@ -184,19 +185,19 @@ std::size_t headerMonth(std::string_view line) {
   return 0;
 }
 
-void readHeaderDate(std::string_view line, ShortText<2>& day, ShortText<2>& month, ShortText<2>& year) {
-  day = columns(line, 17, 2);
-  year = columns(line, 24, 2);
-  if (std::size_t m = headerMonth(line)) month = monthText(m);
-  zeroFix(day);
-  zeroFix(year);
-  zeroFix(month);
+void readHeaderDate(std::string_view line, HeaderDate& date) {
+  date.day = columns(line, 17, 2);
+  date.year = columns(line, 24, 2);
+  if (std::size_t m = headerMonth(line)) date.month = monthText(m);
+  zeroFix(date.day);
+  zeroFix(date.year);
+  zeroFix(date.month);
 }
 
 std::optional<TrafficLine> splitTrafficLine(std::string_view line) {
   line = line.substr(0, kMaxLine);
   TrafficLine traffic;
-  if (findText<'P'>(line, "Purge") != kNone || !splitUnmarked(line, traffic)) return std::nullopt;
+  if (findMarker<'P'>(line, "Purge") != kNone || !splitUnmarked(line, traffic)) return std::nullopt;
   return traffic;
 }
 

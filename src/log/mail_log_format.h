@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 
+#include "log/header_date.h"
 #include "text/short_text.h"
 
 namespace qv {
@@ -23,12 +24,11 @@ inline constexpr std::array<std::string_view, 12> MonthNames = {"January",   "Fe
 // True when the line holds "----------" anywhere.
 bool isDateHeader(std::string_view line);
 
-// Takes a header's date into texts the caller owns: the day from columns
-// 17-18, the year from columns 24-25 (fewer characters when the line ends
-// there), the month as a right-aligned number when columns 20-22 spell the
-// start of a month name (left as it was otherwise), then a leading blank of
-// each text becomes '0'.
-void readHeaderDate(std::string_view line, ShortText<2>& day, ShortText<2>& month, ShortText<2>& year);
+// Takes a header's date into date: the day from columns 17-18, the year from
+// columns 24-25 (fewer characters when the line ends there), the month as a
+// right-aligned number when columns 20-22 spell the start of a month name
+// (left as it was otherwise), then a leading blank of each text becomes '0'.
+void readHeaderDate(std::string_view line, HeaderDate& date);
 
 // The month (1 to 12) whose name columns 20-22 of a header start; 0 when
 // they spell none, and readHeaderDate keeps the month it was given.

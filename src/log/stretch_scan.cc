@@ -96,7 +96,7 @@ class StretchScan {
         bases_(bases),
         rules_(rules),
         reader_(reader) {
-    window_.month = month;
+    window_.date.month = month;
     // Twice as many stretches as threads may wait to be joined: a thread
     // seldom waits for a slow one, and little is read past a window's end.
     slots_.resize(2 * std::size_t{threads_});
@@ -228,7 +228,7 @@ class StretchScan {
       if (next.part.needsMonth) {
         // Seldom (a damaged header): read under the lock, which holds the
         // others back only this once.
-        scan(w, joined_, next, window_.month);
+        scan(w, joined_, next, window_.date.month);
         if (next.part.endsScan()) stop_ = std::min(stop_, joined_ + 1);
       }
       for (std::size_t i = 0; i < bases_.entries.size(); ++i) {

@@ -9,11 +9,7 @@
 
 namespace qv {
 
-DateNumbers headerNumbers(const ShortText<2>& day, const ShortText<2>& month, const ShortText<2>& year) {
-  return {numericValue(month), numericValue(day), numericValue(year)};
-}
-
-bool endsWindow(const DateNumbers& header, const MailDate& to) {
+bool liesPastTo(const DateNumbers& header, const MailDate& to) {
   return to.given() && dateAfter(header, numbersOf(to));
 }
 
@@ -22,7 +18,7 @@ std::uint64_t textEnd(TextReader& reader) { return reader.nextLineOffset() + (re
 WindowPart scanWindowLines(TextReader& reader, std::uint64_t limit, BaseTable& bases, const WindowRules& rules,
                            std::optional<ShortText<2>> month) {
   WindowPart part;
-  if (month) part.month = *month;
+  if (month) part.date.month = *month;
   bool monthKnown = month.has_value();
   TrafficLine traffic;
   std::string_view line;
@@ -58,9 +54,9 @@ WindowPart scanWindowLines(TextReader& reader, std::uint64_t limit, BaseTable& b
           return part;
         }
         monthKnown = true;
-        readHeaderDate(line, part.day, part.month, part.year);
+        readHeaderDate(line, part.date);
         part.sawHeader = true;
-        if (endsWindow(headerNumbers(part.day, part.month, part.year), rules.to)) {
+        if (liesPastTo(part.date.numbers(), rules.to)) {
           part.endsWindow = true;
           part.unreadFrom = lineAt;
           return part;
@@ -79,21 +75,12 @@ WindowPart scanWindowLines(TextReader& reader, std::uint64_t limit, BaseTable& b
 void joinWindowPart(WindowPart& window, const WindowPart& next) {
   if (next.sawHeader) {
     window.sawHeader = true;
-    window.day = next.day;
-    window.month = next.month;
-    window.year = next.year;
+    window.date = next.date;
   }
   window.unreadFrom = next.unreadFrom;
   window.endsWindow = next.endsWindow;
   window.endsText = next.endsText;
   window.failed = next.failed;
-}
-
-void addCounts(BaseTable& into, const BaseTable& from) {
-  for (std::size_t i = 0; i < into.entries.size() && i < from.entries.size(); ++i) {
-    into.entries[i].inbound += from.entries[i].inbound;
-    into.entries[i].outbound += from.entries[i].outbound;
-  }
 }
 
 }  // namespace qv

@@ -9,9 +9,10 @@
 #include <optional>
 
 #include "bbs/base_table.h"
+#include "core/mail_date.h"
 #include "log/base_index.h"
+#include "log/header_date.h"
 #include "log/traffic_lane.h"
-#include "settings/mail_date.h"
 #include "text/short_text.h"
 #include "text/text_reader.h"
 
@@ -26,7 +27,7 @@ struct WindowRules {
 
 struct WindowPart {
   bool sawHeader = false;  // a date header lay in the part; the last one's date:
-  ShortText<2> day, month, year;
+  HeaderDate date;
   bool endsWindow = false;  // that header lies past the TO date: nothing after it counts
   bool endsText = false;    // the log ended in the part (its end or a Ctrl-Z)
   bool failed = false;      // a read failed, so the part may be incomplete
@@ -43,12 +44,9 @@ struct WindowPart {
   bool endsScan() const { return endsWindow || endsText || failed; }
 };
 
-// A header's date as readHeaderDate took it, as numbers.
-DateNumbers headerNumbers(const ShortText<2>& day, const ShortText<2>& month, const ShortText<2>& year);
-
 // True when a header of that date lies past the TO date, which ends the
 // window; never when no TO date is given.
-bool endsWindow(const DateNumbers& header, const MailDate& to);
+bool liesPastTo(const DateNumbers& header, const MailDate& to);
 
 // Where the log's unread part begins once reader's text has ended: past
 // the Ctrl-Z that ended it, or at the end.
@@ -64,11 +62,7 @@ WindowPart scanWindowLines(TextReader& reader, std::uint64_t limit, BaseTable& b
 
 // The window so far followed by the part right after it: the part's header
 // (if any) becomes the last one, and its ending the window's. The counts are
-// joined apart, with addCounts.
+// joined apart.
 void joinWindowPart(WindowPart& window, const WindowPart& next);
-
-// Adds the inbound and outbound counts of from to those of into, entry by
-// entry (the tables hold the same bases).
-void addCounts(BaseTable& into, const BaseTable& from);
 
 }  // namespace qv

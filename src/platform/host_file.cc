@@ -3,12 +3,13 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
-#include <thread>
 
 #include "platform/signals.h"
 
@@ -102,27 +103,40 @@ std::int64_t HostFile::size() const {
   return static_cast<std::int64_t>(st.st_size);
 }
 
-std::int64_t HostFile::position() const {
-  if (fd_ < 0) return -1;
-  return static_cast<std::int64_t>(::lseek(fd_, 0, SEEK_CUR));
-}
-
 bool HostFile::seek(std::int64_t offset) { return fd_ >= 0 && ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0; }
 
 bool HostFile::truncate(std::int64_t length) { return fd_ >= 0 && ::ftruncate(fd_, static_cast<off_t>(length)) == 0; }
 
 bool HostFile::lockExclusive(std::chrono::milliseconds wait) {
   if (fd_ < 0) return false;
+  // The wait is a plain blocked lock (the host shows who waits for whom),
+  // cut short by an alarm: its signal interrupts the lock, not the run.
+  struct sigaction quiet {};
+  quiet.sa_handler = [](int) {};
+  sigemptyset(&quiet.sa_mask);
+  struct sigaction before {};
+  ::sigaction(SIGALRM, &quiet, &before);
   const auto deadline = std::chrono::steady_clock::now() + wait;
-  auto pause = std::chrono::milliseconds(1);
-  while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return true;  // no locks on this file system
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, std::chrono::milliseconds(50));
+  bool held = false;
+  while (true) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    itimerval alarm{};
+    alarm.it_value.tv_sec = static_cast<time_t>(left.count() / 1000000);
+    alarm.it_value.tv_usec = static_cast<suseconds_t>(left.count() % 1000000);
+    ::setitimer(ITIMER_REAL, &alarm, nullptr);
+    const int locked = ::flock(fd_, LOCK_EX);
+    const int error = errno;
+    itimerval off{};
+    ::setitimer(ITIMER_REAL, &off, nullptr);
+    if (locked == 0 || error != EINTR) {
+      held = true;  // a host without locks appends all the same
+      break;
+    }
   }
-  return true;
+  ::sigaction(SIGALRM, &before, nullptr);
+  return held;
 }
 
 bool HostFile::close() {

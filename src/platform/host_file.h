@@ -59,8 +59,7 @@ class HostFile final : public ByteSource, public PositionedSource {
   // The file's identity; all 0 when it is not open.
   FileId id() const;
 
-  std::int64_t size() const;      // -1 on failure
-  std::int64_t position() const;  // -1 on failure
+  std::int64_t size() const;  // -1 on failure
   bool seek(std::int64_t offset);
   bool truncate(std::int64_t length);
   // Holds the file for this process alone until it is closed, waiting at

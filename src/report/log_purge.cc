@@ -2,32 +2,29 @@
 
 #include <string>
 
-#include "app/messages.h"
+#include "core/messages.h"
 
 namespace qv {
 
-void purgeMailLog(RunContext& ctx) {
-  if (!ctx.settings.purgeLog) return;
-  std::string logPath = ctx.settings.logDir.str() + ctx.settings.logName.str();
-  LogHold& hold = ctx.logHold;
+void purgeMailLog(Console& console, const platform::FileSystem& fs, std::string_view logPath, LogHold& hold) {
   // Exactly what the run read goes; what it did not read (past the TO date
   // or a Ctrl-Z, or added while it ran) stays for the next run.
-  const std::int64_t kept = ctx.fs.dropFront(logPath, hold.file, hold.unreadFrom);
+  const std::int64_t kept = fs.dropFront(logPath, hold.file, hold.unreadFrom);
   if (kept == 0) {
-    ctx.console.line("Erasing " + logPath);
-    ctx.console.line();
+    console.line(std::string("Erasing ").append(logPath));
+    console.line();
   } else if (kept > 0) {
-    ctx.console.line("Keeping " + std::to_string(kept) + " unread bytes in " + logPath);
-    ctx.console.line();
+    console.line("Keeping " + std::to_string(kept) + " unread bytes in " + std::string(logPath));
+    console.line();
   }
   hold.file.close();
   hold.lock.close();
-  requireIo(ctx.console, kept >= 0, "erasing", logPath);
+  requireIo(console, kept >= 0, "erasing", logPath);
 }
 
-void printRunSummary(RunContext& ctx) {
-  ctx.console.line("Done:  Processed " + std::to_string(ctx.bases.entries.size()) + " bases.");
-  ctx.console.line();
+void printRunSummary(Console& console, std::size_t baseCount) {
+  console.line("Done:  Processed " + std::to_string(baseCount) + " bases.");
+  console.line();
   endRun(ExitCode::Done);
 }
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "app/messages.h"
+#include "core/messages.h"
 #include "text/text_ops.h"
 
 namespace qv {
@@ -31,39 +31,34 @@ bool cutAtEndOfTextMark(platform::HostFile& file) {
 
 }  // namespace
 
-platform::HostFile openReportFile(RunContext& ctx) {
-  Text255& reportPath = ctx.settings.reportPath;
-  const std::string boundName = reportPath.str();
+ReportFile openReportFile(Console& console, const platform::FileSystem& fs, std::string_view reportPath) {
+  ReportFile report{{}, reportPath};
   if (findText("\\", reportPath) == 0) {
-    std::string dir = ctx.fs.currentDirectory();
+    std::string dir = fs.currentDirectory();
     if (dir.empty() || dir.back() != '\\') dir += '\\';
-    reportPath = joinText(dir, boundName);
+    report.path = joinText(dir, reportPath);
   }
-  ctx.console.line("Writing report to " + reportPath.str() + ". . .");
+  console.line("Writing report to " + report.path.str() + ". . .");
 
-  platform::HostFile report;
-  if (ctx.fs.fileExists(boundName)) {
-    report = ctx.fs.openAppend(boundName);
-  } else {
-    report = ctx.fs.create(boundName);
-  }
+  platform::HostFile& file = report.file;
+  file = fs.fileExists(reportPath) ? fs.openAppend(reportPath) : fs.create(reportPath);
   // A run that holds the report past the lock's wait is wedged: this one
   // gives up rather than hang every run after it.
-  bool ok = report.isOpen() && report.lockExclusive() && cutAtEndOfTextMark(report);
-  if (!ok) report = platform::HostFile();  // nothing stays open after a failed open
-  requireIo(ctx.console, ok, "opening", reportPath);
+  bool ok = file.isOpen() && file.lockExclusive() && cutAtEndOfTextMark(file);
+  if (!ok) file = platform::HostFile();  // nothing stays open after a failed open
+  requireIo(console, ok, "opening", report.path);
   return report;
 }
 
-void checkReportWrite(RunContext& ctx, platform::HostFile& report, bool ok) {
-  if (checkIo(ctx.console, ok, "writing", ctx.settings.reportPath)) {
-    report.close();
+void checkReportWrite(Console& console, ReportFile& report, bool ok) {
+  if (checkIo(console, ok, "writing", report.path)) {
+    report.file.close();
     endRun(ExitCode::IoError);
   }
 }
 
-void closeReportFile(RunContext& ctx, platform::HostFile& report) {
-  requireIo(ctx.console, report.close(), "closing", ctx.settings.reportPath);
+void closeReportFile(Console& console, ReportFile& report) {
+  requireIo(console, report.file.close(), "closing", report.path);
 }
 
 }  // namespace qv

@@ -2,9 +2,7 @@
 
 #include <string_view>
 
-#include "app/console.h"
-#include "app/messages.h"
-#include "report/report_file.h"
+#include "core/messages.h"
 #include "text/text_ops.h"
 
 namespace qv {
@@ -46,41 +44,43 @@ std::string centred(std::string_view name) {
   return std::string(left, ' ') + std::string(name) + std::string(right, ' ');
 }
 
-std::string periodLine(const ReportPeriod& p) {
-  std::string line(30, ' ');
-  line.append(p.startMonth).append("/").append(p.startDay).append("/").append(p.startYear);
-  line.append(" to ");
-  line.append(p.endMonth).append("/").append(p.endDay).append("/").append(p.endYear);
-  return line;
+std::string dateText(const HeaderDate& date) { return date.month.str() + "/" + date.day.str() + "/" + date.year.str(); }
+
+std::string periodLine(const ReportPeriod& period) {
+  return std::string(30, ' ') + dateText(period.start) + " to " + dateText(period.end);
 }
 
-void mainReport(RunContext& ctx, ReportText& out) {
+void mainReport(const BaseTable& counted, ReportText& out) {
   out.line(kTableHeader);
   out.line(repeatChar(kRuleWidth, '-'));
-  for (const BaseEntry& base : ctx.bases.entries) {
+  std::int64_t totalInbound = 0;
+  std::int64_t totalOutbound = 0;
+  for (const BaseEntry& base : counted.entries) {
     out.line(base.displayName.str() + " " + field(base.inbound, 10) + " " + field(base.outbound, 10));
-    ctx.totalInbound += base.inbound;
-    ctx.totalOutbound += base.outbound;
+    totalInbound += base.inbound;
+    totalOutbound += base.outbound;
   }
   out.line(repeatChar(kRuleWidth, '-'));
-  out.line(std::string(kTotalLabel) + std::string(36, ' ') + field(ctx.totalInbound, 10) + " " +
-           field(ctx.totalOutbound, 10));
+  out.line(std::string(kTotalLabel) + std::string(36, ' ') + field(totalInbound, 10) + " " + field(totalOutbound, 10));
   out.line();
 }
 
+// The list of bases whose count is 0, when there is one.
 template <typename Count>
-void noTrafficReport(const RunContext& ctx, ReportText& out, std::string_view heading, Count count) {
+void noTrafficReport(const BaseTable& counted, ReportText& out, std::string_view heading, Count count) {
+  std::uint64_t listed = 0;
+  for (const BaseEntry& base : counted.entries) {
+    if (count(base) == 0) ++listed;
+  }
+  if (listed == 0) return;
   out.line(repeatChar(kRuleWidth, '-'));
   out.line(heading);
   out.line();
-  std::uint64_t listed = 0;
-  for (const BaseEntry& base : ctx.bases.entries) {
-    if (count(base) != 0) continue;
-    out.line(base.displayName);
-    ++listed;
+  for (const BaseEntry& base : counted.entries) {
+    if (count(base) == 0) out.line(base.displayName);
   }
   out.line();
-  std::uint64_t n = ctx.bases.entries.size();
+  std::uint64_t n = counted.entries.size();
   out.line("Total:  " + std::to_string(listed) + " of " + std::to_string(n) + "  (" + percentText(listed, n) + "%)");
   out.line();
 }
@@ -93,33 +93,30 @@ std::string percentText(std::uint64_t k, std::uint64_t n) {
   return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
 }
 
-std::string formatReport(RunContext& ctx) {
-  for (const BaseEntry& base : ctx.bases.entries) {
-    if (base.inbound == 0) ctx.anyNoInbound = true;
-    if (base.outbound == 0) ctx.anyNoOutbound = true;
-  }
-  const RunSettings& s = ctx.settings;
+std::string formatReport(std::string_view bbsName, const ReportPeriod& period, const BaseTable& counted,
+                         const ReportSections& sections) {
   ReportText out;
-  out.line(centred(ctx.bbsName));
+  out.line(centred(bbsName));
   out.line();
   out.line(std::string(kTitle.size(), ' ') + std::string(kTitle));
-  out.line(periodLine(ctx.period));
+  out.line(periodLine(period));
   out.line();
-  if (!s.skipMainReport) mainReport(ctx, out);
-  if (ctx.anyNoInbound && !s.skipNoInboundReport) {
-    noTrafficReport(ctx, out, "Message Bases With No Inbound Traffic:", [](const BaseEntry& b) { return b.inbound; });
+  if (!sections.skipMain) mainReport(counted, out);
+  if (!sections.skipNoInbound) {
+    noTrafficReport(counted, out,
+                    "Message Bases With No Inbound Traffic:", [](const BaseEntry& b) { return b.inbound; });
   }
-  if (ctx.anyNoOutbound && !s.skipNoOutboundReport) {
-    noTrafficReport(ctx, out, "Message Bases With No Outbound Traffic:", [](const BaseEntry& b) { return b.outbound; });
+  if (!sections.skipNoOutbound) {
+    noTrafficReport(counted, out,
+                    "Message Bases With No Outbound Traffic:", [](const BaseEntry& b) { return b.outbound; });
   }
   out.line("Report compiled by:  " + std::string(kProgramVersion));
   out.line(repeatChar(kRuleWidth, '='));
   return out.take();
 }
 
-void writeReport(RunContext& ctx, platform::HostFile& report) {
-  std::string text = formatReport(ctx);
-  checkReportWrite(ctx, report, report.append(text));
+void writeReport(Console& console, ReportFile& report, std::string_view text) {
+  checkReportWrite(console, report, report.file.append(text));
 }
 
 }  // namespace qv

@@ -4,19 +4,31 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
-#include "app/run_context.h"
-#include "platform/host_file.h"
+#include "bbs/base_table.h"
+#include "core/console.h"
+#include "log/report_period.h"
+#include "report/report_file.h"
 
 namespace qv {
 
-// The whole report as it is appended to the report file, lines ending CR LF.
-// Sets the totals and the two no-traffic flags of the context.
-std::string formatReport(RunContext& ctx);
+// The sections the sysop switched off.
+struct ReportSections {
+  bool skipMain = false;
+  bool skipNoInbound = false;
+  bool skipNoOutbound = false;
+};
+
+// The whole report as it is appended to the report file, lines ending CR LF:
+// the board's name, the period, the counted bases and their totals, and the
+// lists of bases without traffic.
+std::string formatReport(std::string_view bbsName, const ReportPeriod& period, const BaseTable& counted,
+                         const ReportSections& sections);
 
 // Writes the report in one piece, so runs appending to the same file at the
 // same moment never interleave their lines; a failed write ends the run.
-void writeReport(RunContext& ctx, platform::HostFile& report);
+void writeReport(Console& console, ReportFile& report, std::string_view text);
 
 // k of n as a percentage with one decimal, rounded half up, computed exactly
 // in integers: 1 of 16 is 6.3 and 1 of 80 is 1.3 on every machine.

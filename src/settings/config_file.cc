@@ -3,10 +3,10 @@
 #include <array>
 #include <string>
 
-#include "app/exit_code.h"
-#include "app/messages.h"
-#include "settings/config_line.h"
+#include "core/exit_code.h"
+#include "core/messages.h"
 #include "settings/path_settings.h"
+#include "text/config_line.h"
 #include "text/short_text.h"
 #include "text/text_ops.h"
 #include "text/text_reader.h"
@@ -47,7 +47,7 @@ std::string configFileName(std::string_view paramText) {
 
 }  // namespace
 
-void applyConfigLine(RunContext& ctx, std::string_view line) {
+void applyConfigLine(SettingsDraft& ctx, std::string_view line) {
   RunSettings& s = ctx.settings;
   std::size_t equals = line.find('=');
   if (equals == std::string_view::npos) return;  // no key at all
@@ -69,7 +69,7 @@ void applyConfigLine(RunContext& ctx, std::string_view line) {
   }
 }
 
-void readConfigFile(RunContext& ctx, std::string_view paramText) {
+void readConfigFile(SettingsDraft& ctx, std::string_view paramText) {
   Console& console = ctx.console;
   const std::string name = configFileName(paramText);
   if (!ctx.fs.fileExists(name)) {

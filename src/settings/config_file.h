@@ -3,16 +3,16 @@
 
 #include <string_view>
 
-#include "app/run_context.h"
+#include "settings/settings_draft.h"
 
 namespace qv {
 
 // Reads the configuration file named after the first '@' of paramText (up to
 // the next blank, upper-cased) into ctx.settings. Ends the run with
 // ConfigNotFound when there is no such file, IoError when it cannot be read.
-void readConfigFile(RunContext& ctx, std::string_view paramText);
+void readConfigFile(SettingsDraft& ctx, std::string_view paramText);
 
 // One KEY=VALUE line; unknown keys and lines without '=' change nothing.
-void applyConfigLine(RunContext& ctx, std::string_view line);
+void applyConfigLine(SettingsDraft& ctx, std::string_view line);
 
 }  // namespace qv

@@ -59,14 +59,14 @@ MailDate parseMailDate(std::string_view parameter) {
   return {static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day), static_cast<std::uint8_t>(year)};
 }
 
-void takeFromDate(RunContext& ctx, std::string_view parameter) {
+void takeFromDate(SettingsDraft& ctx, std::string_view parameter) {
   ctx.settings.fromDate = parseMailDate(parameter);
   if (!ctx.settings.fromDate.given()) {
     reportIgnoredDate(ctx.console, "Ignored invalid FROM date: ", parameter);
   }
 }
 
-void takeToDate(RunContext& ctx, std::string_view parameter) {
+void takeToDate(SettingsDraft& ctx, std::string_view parameter) {
   const MailDate& from = ctx.settings.fromDate;
   MailDate to = parseMailDate(parameter);
   // Years compare with their century, so a window may run across 1999-2000.

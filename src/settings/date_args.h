@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "app/run_context.h"
-#include "settings/mail_date.h"
+#include "core/mail_date.h"
+#include "settings/settings_draft.h"
 
 namespace qv {
 
@@ -16,10 +16,10 @@ MailDate parseMailDate(std::string_view parameter);
 
 // fromDate from a /F: parameter; an invalid date is reported and leaves
 // fromDate not given.
-void takeFromDate(RunContext& ctx, std::string_view parameter);
+void takeFromDate(SettingsDraft& ctx, std::string_view parameter);
 
 // toDate from a /T: parameter; an invalid date, or one before the fromDate
 // set so far, is reported and leaves toDate not given.
-void takeToDate(RunContext& ctx, std::string_view parameter);
+void takeToDate(SettingsDraft& ctx, std::string_view parameter);
 
 }  // namespace qv

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "app/console.h"
+#include "core/console.h"
 
 namespace qv {
 

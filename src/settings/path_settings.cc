@@ -6,7 +6,7 @@
 
 namespace qv {
 
-bool testReportDir(RunContext& ctx, std::string_view dir) {
+bool testReportDir(SettingsDraft& ctx, std::string_view dir) {
   int result = ctx.fs.findFirst(joinText(dir, "*.*"));
   return result < 4 || result > 17;
 }
@@ -17,7 +17,7 @@ void setLogFile(RunSettings& settings, std::string_view value) {
   settings.logName = joinText(parts.name, parts.ext);
 }
 
-void setReportFile(RunContext& ctx, std::string_view value) {
+void setReportFile(SettingsDraft& ctx, std::string_view value) {
   PathParts parts = splitPath(value);
   std::string file = joinText(parts.name, parts.ext);
   if (testReportDir(ctx, parts.dir)) {

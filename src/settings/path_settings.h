@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "app/run_context.h"
 #include "settings/run_settings.h"
+#include "settings/settings_draft.h"
 
 namespace qv {
 
@@ -13,7 +13,7 @@ namespace qv {
 // (access denied, invalid drive and the like). A missing file, a missing
 // directory (the report stage then fails to create the file) and an empty
 // listing all pass.
-bool testReportDir(RunContext& ctx, std::string_view dir);
+bool testReportDir(SettingsDraft& ctx, std::string_view dir);
 
 // A log filespec: logDir gets its directory, logName its name and extension.
 void setLogFile(RunSettings& settings, std::string_view value);
@@ -21,6 +21,6 @@ void setLogFile(RunSettings& settings, std::string_view value);
 // A report filespec: reportPath gets directory, name and extension when the
 // directory passes testReportDir; otherwise the sysop is told and the report
 // falls back to the bare name in the current directory.
-void setReportFile(RunContext& ctx, std::string_view value);
+void setReportFile(SettingsDraft& ctx, std::string_view value);
 
 }  // namespace qv

@@ -2,7 +2,7 @@
 // then the command-line switches.
 #pragma once
 
-#include "settings/mail_date.h"
+#include "core/mail_date.h"
 #include "text/short_text.h"
 
 namespace qv {

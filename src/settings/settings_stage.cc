@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <string_view>
 
-#include "app/exit_code.h"
+#include "core/exit_code.h"
 #include "settings/config_file.h"
 #include "settings/help_text.h"
+#include "settings/settings_draft.h"
 #include "settings/switches.h"
 #include "text/short_text.h"
 #include "text/text_ops.h"
@@ -20,7 +21,8 @@ bool isParameter(std::span<const std::string> params, std::string_view upperWord
 
 }  // namespace
 
-void runSettingsStage(RunContext& ctx, std::span<const std::string> params) {
+RunSettings readRunSettings(Console& console, const platform::FileSystem& fs, std::span<const std::string> params) {
+  SettingsDraft ctx{console, fs, {}};
   // Every parameter after a blank; what lies beyond 255 characters is not seen.
   Text255 paramText;
   for (const std::string& parameter : params) paramText.append(" ").append(parameter);
@@ -35,6 +37,7 @@ void runSettingsStage(RunContext& ctx, std::span<const std::string> params) {
   parseSwitches(ctx, params);
   applyDefaults(ctx.settings);
   validateSettings(ctx);
+  return ctx.settings;
 }
 
 }  // namespace qv

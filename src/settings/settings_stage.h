@@ -5,14 +5,16 @@
 #include <span>
 #include <string>
 
-#include "app/run_context.h"
+#include "core/console.h"
+#include "platform/file_system.h"
+#include "settings/run_settings.h"
 
 namespace qv {
 
-// Fills ctx.settings from the parameters, or ends the run: HelpShown for
-// "?" (or --help / -h), Done for --version (the banner already showed the
-// version), ConfigNotFound or IoError for the configuration file, Aborted
-// for a refused combination of switches.
-void runSettingsStage(RunContext& ctx, std::span<const std::string> params);
+// The run's settings from the parameters, or the end of the run: HelpShown
+// for "?" (or --help / -h), Done for --version (the banner already showed
+// the version), ConfigNotFound or IoError for the configuration file,
+// Aborted for a refused combination of switches.
+RunSettings readRunSettings(Console& console, const platform::FileSystem& fs, std::span<const std::string> params);
 
 }  // namespace qv

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "app/exit_code.h"
+#include "core/exit_code.h"
 #include "settings/date_args.h"
 #include "settings/path_settings.h"
 #include "text/text_ops.h"
@@ -10,7 +10,7 @@
 namespace qv {
 namespace {
 
-void applyParameter(RunContext& ctx, std::string_view parameter) {
+void applyParameter(SettingsDraft& ctx, std::string_view parameter) {
   RunSettings& s = ctx.settings;
   const std::string upper = upperCase(parameter);
   auto has = [&](std::string_view switchText) { return findText(switchText, upper) != 0; };
@@ -44,7 +44,7 @@ void refuse(Console& console, std::string_view message) {
 
 }  // namespace
 
-void parseSwitches(RunContext& ctx, std::span<const std::string> params) {
+void parseSwitches(SettingsDraft& ctx, std::span<const std::string> params) {
   for (const std::string& parameter : params) applyParameter(ctx, cutText(parameter));
 }
 
@@ -57,7 +57,7 @@ void applyDefaults(RunSettings& settings) {
   }
 }
 
-void validateSettings(RunContext& ctx) {
+void validateSettings(SettingsDraft& ctx) {
   const RunSettings& s = ctx.settings;
   if (s.skipMainReport && s.skipNoInboundReport && s.skipNoOutboundReport) {
     refuse(ctx.console, "You can not disable generation of all 3 reports!");

@@ -4,21 +4,21 @@
 #include <span>
 #include <string>
 
-#include "app/run_context.h"
 #include "settings/run_settings.h"
+#include "settings/settings_draft.h"
 
 namespace qv {
 
 // Applies the switches of each parameter, first to last. A switch text counts
 // wherever it stands in the upper-cased parameter, so one parameter can set
 // several settings; a parameter holding none is ignored.
-void parseSwitches(RunContext& ctx, std::span<const std::string> params);
+void parseSwitches(SettingsDraft& ctx, std::span<const std::string> params);
 
 // Fills in the default log name and the default report file name.
 void applyDefaults(RunSettings& settings);
 
 // Refuses a run with every report section or every base type switched off
 // (ends the run with Aborted).
-void validateSettings(RunContext& ctx);
+void validateSettings(SettingsDraft& ctx);
 
 }  // namespace qv

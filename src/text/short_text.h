@@ -1,8 +1,10 @@
 // ShortText: a bounded text of 0 to N single-byte characters, held inline.
 //
-// Every path, name, key and line of a run is one of these. Storing a longer
-// value keeps its first N characters without notice, exactly as the board's
-// own string fields behave, and no text ever touches the heap.
+// The board's names, the settings' paths and the report's period are held in
+// these. Storing a longer value keeps its first N characters without notice,
+// exactly as the board's own string fields behave; a ShortText itself never
+// touches the heap (texts built along the way, such as joined paths, are
+// std::string until they are stored).
 #pragma once
 
 #include <array>

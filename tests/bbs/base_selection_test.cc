@@ -6,13 +6,13 @@
 #include "bbs/base_selection.h"
 #include "bbs/board_reader.h"
 #include "bbs/display_name.h"
-#include "support/board_files.h"
+#include "board_files.h"
 #include "support/stage_harness.h"
 
 namespace qv {
 namespace {
 
-using test::boardRecord;
+using boardgen::boardRecord;
 using test::StageHarness;
 
 std::string blanks(std::size_t n) { return std::string(n, ' '); }
@@ -64,10 +64,10 @@ TEST(TypeSelection, EachTypeAnswersToItsOwnSwitchOnly) {
   };
   const std::uint8_t types[] = {0, 1, 2, 3, 4, 255};
   for (const Case& c : cases) {
-    RunSettings s;
-    s.doNetMail = c.net;
-    s.doEchoMail = c.echo;
-    s.doGroupMail = c.group;
+    BaseSelection s;
+    s.netMail = c.net;
+    s.echoMail = c.echo;
+    s.groupMail = c.group;
     std::string got;
     for (std::uint8_t t : types) got += isTypeSelected(s, t) ? 'x' : '.';
     EXPECT_EQ(got, c.selected) << c.net << c.echo << c.group;
@@ -75,10 +75,10 @@ TEST(TypeSelection, EachTypeAnswersToItsOwnSwitchOnly) {
 }
 
 TEST(AddBoard, AppendsSelectedBasesInOrderAndLeavesSkippedOnesOut) {
-  StageHarness h;
-  h.ctx.settings.doNetMail = true;
-  h.ctx.skipList.entries = {"#2", "LOCAL"};
-  h.ctx.settings.stripColor = true;
+  BaseSelection selection;
+  selection.netMail = true;
+  selection.skipList.entries = {"#2", "LOCAL"};
+  selection.stripColor = true;
   const BoardRecord records[] = {
       decodeBoardRecord(boardRecord("^1Net", "NETMAIL", 1)),
       decodeBoardRecord(boardRecord("Group", "GROUP", 3)),  // type not enabled
@@ -88,9 +88,10 @@ TEST(AddBoard, AppendsSelectedBasesInOrderAndLeavesSkippedOnesOut) {
       decodeBoardRecord(boardRecord("Twin again", "ECHO1", 2)),
   };
   long number = 0;
-  for (const BoardRecord& r : records) addBoard(h.ctx, r, number++);
+  BaseTable table;
+  for (const BoardRecord& r : records) addBoard(table, selection, r, number++);
 
-  const auto& entries = h.ctx.bases.entries;
+  const auto& entries = table.entries;
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].fileName.view(), "NETMAIL");
   EXPECT_EQ(entries[0].displayName.view(), "Net" + blanks(37));
@@ -101,18 +102,21 @@ TEST(AddBoard, AppendsSelectedBasesInOrderAndLeavesSkippedOnesOut) {
     EXPECT_EQ(e.inbound, 0);
     EXPECT_EQ(e.outbound, 0);
   }
-  EXPECT_EQ(h.ctx.bases.leftOut, 0u);
+  EXPECT_EQ(table.leftOut, 0u);
 }
 
 TEST(AddBoard, BasesBeyond255AreCountedAndReported) {
   StageHarness h;
-  for (long n = 0; n < 300; ++n) addBoard(h.ctx, decodeBoardRecord(boardRecord("B", "B" + std::to_string(n), 2)), n);
-  ASSERT_EQ(h.ctx.bases.entries.size(), 255u);
-  EXPECT_EQ(h.ctx.bases.entries.back().fileName.view(), "B254");
-  EXPECT_EQ(h.ctx.bases.leftOut, 45u);
+  BaseTable table;
+  for (long n = 0; n < 300; ++n) {
+    addBoard(table, BaseSelection{}, decodeBoardRecord(boardRecord("B", "B" + std::to_string(n), 2)), n);
+  }
+  ASSERT_EQ(table.entries.size(), 255u);
+  EXPECT_EQ(table.entries.back().fileName.view(), "B254");
+  EXPECT_EQ(table.leftOut, 45u);
   auto code = h.run([&] {
-    reportLeftOutBases(h.ctx);
-    requireSelectedBases(h.ctx);
+    reportLeftOutBases(h.console, table);
+    requireSelectedBases(h.console, table);
   });
   EXPECT_EQ(code, std::nullopt);
   EXPECT_EQ(h.output(), "Too many message bases: 45 left out of the report.\r\n");
@@ -122,18 +126,19 @@ TEST(BaseTable, BuiltFromBoardsDatWithSkipList) {
   StageHarness h;
   h.dir.write("BOARDS.DAT", boardRecord("Net", "NETMAIL", 1) + boardRecord("Echo", "ECHO1", 2) +
                                 boardRecord("Skip me", "ECHO2", 2) + boardRecord("@2Last", "ECHO3", 2));
-  h.ctx.boardsPath = "C:\\BOARDS.DAT";
-  h.ctx.skipList.entries = {"#2"};
+  BaseSelection selection;
+  selection.skipList.entries = {"#2"};
+  BaseTable table;
   auto code = h.run([&] {
-    readBoardRecords(h.ctx);
-    reportLeftOutBases(h.ctx);
-    requireSelectedBases(h.ctx);
+    table = readBaseTable(h.console, h.fs(), "C:\\BOARDS.DAT", selection);
+    reportLeftOutBases(h.console, table);
+    requireSelectedBases(h.console, table);
   });
   EXPECT_EQ(code, std::nullopt);
   EXPECT_EQ(h.output(), "Reading C:\\BOARDS.DAT . . .\r\n");
-  ASSERT_EQ(h.ctx.bases.entries.size(), 2u);
-  EXPECT_EQ(h.ctx.bases.entries[0].fileName.view(), "ECHO1");
-  EXPECT_EQ(h.ctx.bases.entries[1].displayName.view(), "Last" + blanks(36));
+  ASSERT_EQ(table.entries.size(), 2u);
+  EXPECT_EQ(table.entries[0].fileName.view(), "ECHO1");
+  EXPECT_EQ(table.entries[1].displayName.view(), "Last" + blanks(36));
 }
 
 TEST(BaseTable, NothingSelectedEndsTheRun) {
@@ -141,11 +146,10 @@ TEST(BaseTable, NothingSelectedEndsTheRun) {
   for (const std::string& boards : {std::string(), boardRecord("Net", "NETMAIL", 1)}) {
     StageHarness h;
     h.dir.write("BOARDS.DAT", boards);
-    h.ctx.boardsPath = "C:\\BOARDS.DAT";
     auto code = h.run([&] {
-      readBoardRecords(h.ctx);
-      reportLeftOutBases(h.ctx);
-      requireSelectedBases(h.ctx);
+      const BaseTable table = readBaseTable(h.console, h.fs(), "C:\\BOARDS.DAT", BaseSelection{});
+      reportLeftOutBases(h.console, table);
+      requireSelectedBases(h.console, table);
     });
     EXPECT_EQ(code, ExitCode::Aborted);
     EXPECT_EQ(h.output(), "Reading C:\\BOARDS.DAT . . .\r\nNothing to do!\r\n\r\n");

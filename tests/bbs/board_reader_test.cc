@@ -7,19 +7,19 @@
 #include <vector>
 
 #include "bbs/board_reader.h"
-#include "bbs/faulty_file_system.h"
-#include "support/board_files.h"
+#include "board_files.h"
+#include "support/faulty_file_system.h"
 #include "support/stage_harness.h"
 
 namespace qv {
 namespace {
 
-using test::boardRecord;
-using test::boardRecordRaw;
+using boardgen::boardRecord;
+using boardgen::boardRecordRaw;
+using boardgen::statusRecord;
+using boardgen::statusRecordRaw;
 using test::FaultyFileSystem;
 using test::StageHarness;
-using test::statusRecord;
-using test::statusRecordRaw;
 
 std::string ioError(std::string_view operation, std::string_view file) {
   return "\r\n\r\nError " + std::string(operation) + " " + std::string(file) + "\r\n\r\n";
@@ -69,29 +69,28 @@ TEST(StatusRecordDecoding, TakesDataPathAndSystemName) {
 TEST(LoadStatusRecord, SetsBoardNameAndBoardsPathFromTheFirstRecord) {
   StageHarness h;
   h.dir.write("status.dat", statusRecord("C:\\BBS\\DATA", "The Board") + statusRecord("C:\\OTHER", "Second"));
-  h.ctx.settings.statusPath = "C:\\STATUS.DAT";
-  EXPECT_EQ(h.run([&] { loadStatusRecord(h.ctx); }), std::nullopt);
+  BoardStatus board;
+  EXPECT_EQ(h.run([&] { board = loadStatusRecord(h.console, h.fs(), "C:\\STATUS.DAT"); }), std::nullopt);
   EXPECT_EQ(h.output(), "Reading C:\\STATUS.DAT . . .\r\n");
-  EXPECT_EQ(h.ctx.bbsName.view(), "The Board");
-  EXPECT_EQ(h.ctx.boardsPath.view(), "C:\\BBS\\DATA\\BOARDS.DAT");
+  EXPECT_EQ(board.bbsName.view(), "The Board");
+  EXPECT_EQ(board.boardsPath.view(), "C:\\BBS\\DATA\\BOARDS.DAT");
 }
 
 TEST(LoadStatusRecord, ReadsAFileMarkedReadOnly) {
   StageHarness h;
   std::string host = h.dir.write("STATUS.DAT", statusRecord("DATA", "RO Board"));
   ASSERT_EQ(::chmod(host.c_str(), 0444), 0);
-  h.ctx.settings.statusPath = "C:\\STATUS.DAT";
-  EXPECT_EQ(h.run([&] { loadStatusRecord(h.ctx); }), std::nullopt);
-  EXPECT_EQ(h.ctx.bbsName.view(), "RO Board");
-  EXPECT_EQ(h.ctx.boardsPath.view(), "DATA\\BOARDS.DAT");
+  BoardStatus board;
+  EXPECT_EQ(h.run([&] { board = loadStatusRecord(h.console, h.fs(), "C:\\STATUS.DAT"); }), std::nullopt);
+  EXPECT_EQ(board.bbsName.view(), "RO Board");
+  EXPECT_EQ(board.boardsPath.view(), "DATA\\BOARDS.DAT");
 }
 
 TEST(LoadStatusRecord, AFileShorterThanOneRecordIsAReadingError) {
   for (std::size_t size : {std::size_t{0}, std::size_t{600}, StatusRecord::kSize - 1}) {
     StageHarness h;
     h.dir.write("STATUS.DAT", statusRecord("C:\\BBS", "Board").substr(0, size));
-    h.ctx.settings.statusPath = "C:\\STATUS.DAT";
-    EXPECT_EQ(h.run([&] { loadStatusRecord(h.ctx); }), ExitCode::IoError) << size;
+    EXPECT_EQ(h.run([&] { loadStatusRecord(h.console, h.fs(), "C:\\STATUS.DAT"); }), ExitCode::IoError) << size;
     EXPECT_EQ(h.output(), "Reading C:\\STATUS.DAT . . ." + ioError("reading", "C:\\STATUS.DAT")) << size;
   }
 }
@@ -101,10 +100,8 @@ TEST(LoadStatusRecord, AFileThatCannotBeOpenedIsAnOpeningError) {
   h.dir.write("STATUS.DAT", statusRecord("C:\\BBS", "Board"));
   std::ostringstream out;
   Console console(out);
-  FaultyFileSystem fs(h.ctx.fs, "C:\\STATUS.DAT", FaultyFileSystem::Fault::RefuseOpen);
-  RunContext ctx(console, fs);
-  ctx.settings.statusPath = "C:\\STATUS.DAT";
-  EXPECT_EQ(h.run([&] { loadStatusRecord(ctx); }), ExitCode::IoError);
+  FaultyFileSystem fs(h.fs(), "C:\\STATUS.DAT", FaultyFileSystem::Fault::RefuseOpen);
+  EXPECT_EQ(h.run([&] { loadStatusRecord(console, fs, "C:\\STATUS.DAT"); }), ExitCode::IoError);
   EXPECT_EQ(out.str(), "Reading C:\\STATUS.DAT . . ." + ioError("opening", "C:\\STATUS.DAT"));
 }
 
@@ -128,14 +125,12 @@ TEST(CheckBoardsFile, OnlyAnExistingFileAtBoardsPathPasses) {
   h.dir.write("data/boards.dat", "");
   h.dir.mkdir("DIR/BOARDS.DAT");
 
-  h.ctx.boardsPath = "C:\\DATA\\BOARDS.DAT";
-  EXPECT_EQ(h.run([&] { checkBoardsFile(h.ctx); }), std::nullopt);
+  EXPECT_EQ(h.run([&] { checkBoardsFile(h.console, h.fs(), "C:\\DATA\\BOARDS.DAT"); }), std::nullopt);
   EXPECT_EQ(h.output(), "");
 
   for (std::string_view missing : {"C:\\NONE\\BOARDS.DAT", "C:\\DIR\\BOARDS.DAT", "\\BOARDS.DAT"}) {
     h.clearOutput();
-    h.ctx.boardsPath = missing;
-    EXPECT_EQ(h.run([&] { checkBoardsFile(h.ctx); }), ExitCode::BoardsNotFound) << missing;
+    EXPECT_EQ(h.run([&] { checkBoardsFile(h.console, h.fs(), missing); }), ExitCode::BoardsNotFound) << missing;
     EXPECT_EQ(h.output(), "\r\nCan't find " + std::string(missing) + "\r\n\r\n");
   }
 }
@@ -152,10 +147,9 @@ struct Seen {
 struct ReadBoardsFixture : ::testing::Test {
   StageHarness h;
   std::vector<Seen> seen;
-  void SetUp() override { h.ctx.boardsPath = "C:\\DATA\\BOARDS.DAT"; }
   std::optional<ExitCode> read() {
     return h.run([&] {
-      readBoardRecords(h.ctx, [&](const BoardRecord& r, long n) {
+      readBoardRecords(h.console, h.fs(), "C:\\DATA\\BOARDS.DAT", [&](const BoardRecord& r, long n) {
         seen.push_back({r.name.str(), r.fileName.str(), r.baseType, n});
       });
     });
@@ -209,10 +203,11 @@ TEST_F(ReadBoardsFixture, AFileThatCannotBeOpenedIsAnOpeningError) {
   h.dir.write("DATA/BOARDS.DAT", boardRecord("A", "A", 2));
   std::ostringstream out;
   Console console(out);
-  FaultyFileSystem fs(h.ctx.fs, "C:\\DATA\\BOARDS.DAT", FaultyFileSystem::Fault::RefuseOpen);
-  RunContext ctx(console, fs);
-  ctx.boardsPath = "C:\\DATA\\BOARDS.DAT";
-  EXPECT_EQ(h.run([&] { readBoardRecords(ctx, [&](const BoardRecord&, long) { ADD_FAILURE(); }); }), ExitCode::IoError);
+  FaultyFileSystem fs(h.fs(), "C:\\DATA\\BOARDS.DAT", FaultyFileSystem::Fault::RefuseOpen);
+  EXPECT_EQ(h.run([&] {
+    readBoardRecords(console, fs, "C:\\DATA\\BOARDS.DAT", [&](const BoardRecord&, long) { ADD_FAILURE(); });
+  }),
+            ExitCode::IoError);
   EXPECT_EQ(out.str(), "Reading C:\\DATA\\BOARDS.DAT . . ." + ioError("opening", "C:\\DATA\\BOARDS.DAT"));
 }
 

@@ -25,7 +25,7 @@ TEST(SearchFile, TriesTheNameAsWrittenThenEachDirectoryInOrder) {
   h.dir.write("B/BOTH.DAT", "x");
   h.dir.write("B/ONLYB.DAT", "x");
   h.dir.write("ROOT.DAT", "x");
-  const platform::FileSystem& fs = h.ctx.fs;
+  const platform::FileSystem& fs = h.fs();
 
   struct Case {
     std::string_view name, list, found;
@@ -51,17 +51,24 @@ TEST(SearchFile, MatchesHostNamesIgnoringCaseAndSkipsDirectories) {
   StageHarness h;
   h.dir.write("data/status.dat", "x");
   h.dir.mkdir("DIR/STATUS.DAT");
-  EXPECT_EQ(searchFile(h.ctx.fs, "STATUS.DAT", "C:\\DATA"), "C:\\DATA\\STATUS.DAT");
-  EXPECT_EQ(searchFile(h.ctx.fs, "STATUS.DAT", "C:\\DIR"), "");
+  EXPECT_EQ(searchFile(h.fs(), "STATUS.DAT", "C:\\DATA"), "C:\\DATA\\STATUS.DAT");
+  EXPECT_EQ(searchFile(h.fs(), "STATUS.DAT", "C:\\DIR"), "");
 }
 
 // locateInputFiles ------------------------------------------------------------
 
+// The names a run was given, as the settings hold them.
+struct Names {
+  std::string statusDir, logDir, logName = "TELEMAIL.LOG", skipPath;
+  InputNames view() const { return {statusDir, logDir, logName, skipPath}; }
+};
+
 struct LocateFixture : ::testing::Test {
   StageHarness h{"BBS"};
-  void SetUp() override { h.ctx.settings.logName = "TELEMAIL.LOG"; }
+  Names names;
+  InputFiles files;
   std::optional<ExitCode> locate() {
-    return h.run([&] { locateInputFiles(h.ctx); });
+    return h.run([&] { files = locateInputFiles(h.console, h.fs(), names.view()); });
   }
 };
 
@@ -69,10 +76,8 @@ TEST_F(LocateFixture, FindsBothFilesInTheCurrentDirectorySilently) {
   h.dir.write("BBS/STATUS.DAT", "s");
   h.dir.write("BBS/TELEMAIL.LOG", "l");
   EXPECT_EQ(locate(), std::nullopt);
-  EXPECT_EQ(h.ctx.currentDrive.view(), "C:");
-  EXPECT_EQ(h.ctx.settings.statusPath.view(), "C:\\BBS\\STATUS.DAT");
-  EXPECT_EQ(h.ctx.settings.logDir.view(), "C:\\BBS\\");
-  EXPECT_EQ(h.ctx.settings.logName.view(), "TELEMAIL.LOG");
+  EXPECT_EQ(files.statusPath.view(), "C:\\BBS\\STATUS.DAT");
+  EXPECT_EQ(files.logPath.view(), "C:\\BBS\\TELEMAIL.LOG");
   EXPECT_EQ(h.output(), "");
 }
 
@@ -85,16 +90,14 @@ TEST_F(LocateFixture, CurrentDirectoryComesBeforePathAndPathIsSearchedInOrder) {
   h.dir.write("bin2/OTHER.LOG", "l");
 
   EXPECT_EQ(locate(), std::nullopt);
-  EXPECT_EQ(h.ctx.settings.statusPath.view(), "C:\\BBS\\STATUS.DAT");
-  EXPECT_EQ(h.ctx.settings.logDir.view(), "C:\\BIN2\\");  // full path, upper case
+  EXPECT_EQ(files.statusPath.view(), "C:\\BBS\\STATUS.DAT");
+  EXPECT_EQ(files.logPath.view(), "C:\\BIN2\\TELEMAIL.LOG");  // full path, upper case
 
-  h.ctx.settings.statusPath = "";
-  h.ctx.settings.logDir = "";
-  h.ctx.settings.logName = "OTHER.LOG";
+  names.logName = "OTHER.LOG";
   std::remove(h.dir.at("BBS/STATUS.DAT").c_str());
   EXPECT_EQ(locate(), std::nullopt);
-  EXPECT_EQ(h.ctx.settings.statusPath.view(), "C:\\BIN1\\STATUS.DAT");
-  EXPECT_EQ(h.ctx.settings.logDir.view(), "C:\\BIN1\\");
+  EXPECT_EQ(files.statusPath.view(), "C:\\BIN1\\STATUS.DAT");
+  EXPECT_EQ(files.logPath.view(), "C:\\BIN1\\OTHER.LOG");
 }
 
 TEST_F(LocateFixture, GivenDirectoriesAreTheOnlyPlacesLookedAt) {
@@ -112,11 +115,11 @@ TEST_F(LocateFixture, GivenDirectoriesAreTheOnlyPlacesLookedAt) {
       {"C:\\", "C:\\STATUS.DAT"},
   };
   for (const Case& c : cases) {
-    h.ctx.settings.statusPath = c.statusDir;
-    h.ctx.settings.logDir = "C:\\MAIL\\";
+    names.statusDir = c.statusDir;
+    names.logDir = "C:\\MAIL\\";
     EXPECT_EQ(locate(), std::nullopt) << c.statusDir;
-    EXPECT_EQ(h.ctx.settings.statusPath, c.statusPath) << c.statusDir;
-    EXPECT_EQ(h.ctx.settings.logDir.view(), "C:\\MAIL\\");
+    EXPECT_EQ(files.statusPath, c.statusPath) << c.statusDir;
+    EXPECT_EQ(files.logPath.view(), "C:\\MAIL\\TELEMAIL.LOG");
   }
   EXPECT_EQ(h.output(), "");
 }
@@ -124,63 +127,63 @@ TEST_F(LocateFixture, GivenDirectoriesAreTheOnlyPlacesLookedAt) {
 TEST(LocateInputFiles, EachMissingFileEndsTheRunWithItsOwnCodeAndMessage) {
   struct Case {
     const char* what;
-    std::function<void(StageHarness&)> setUp;
+    std::function<void(StageHarness&, Names&)> setUp;
     ExitCode code;
     std::string shown;
   } cases[] = {
-      {"no STATUS.DAT anywhere", [](StageHarness& h) { h.dir.write("BBS/TELEMAIL.LOG", "l"); },
+      {"no STATUS.DAT anywhere", [](StageHarness& h, Names&) { h.dir.write("BBS/TELEMAIL.LOG", "l"); },
        ExitCode::StatusNotFound, "STATUS.DAT"},
       {"given directory without it, though the current one has it",
-       [](StageHarness& h) {
+       [](StageHarness& h, Names& names) {
          h.dir.write("BBS/STATUS.DAT", "s");
          h.dir.write("BBS/TELEMAIL.LOG", "l");
          h.dir.mkdir("OTHER");
-         h.ctx.settings.statusPath = "C:\\OTHER";
+         names.statusDir = "C:\\OTHER";
        },
        ExitCode::StatusNotFound, "STATUS.DAT"},
       {"statusPath naming the file itself",
-       [](StageHarness& h) {
+       [](StageHarness& h, Names& names) {
          h.dir.write("BBS/STATUS.DAT", "s");
          h.dir.write("BBS/TELEMAIL.LOG", "l");
-         h.ctx.settings.statusPath = "C:\\BBS\\STATUS.DAT";
+         names.statusDir = "C:\\BBS\\STATUS.DAT";
        },
        ExitCode::StatusNotFound, "STATUS.DAT"},
       {"a directory called STATUS.DAT",
-       [](StageHarness& h) {
+       [](StageHarness& h, Names&) {
          h.dir.mkdir("BBS/STATUS.DAT");
          h.dir.write("BBS/TELEMAIL.LOG", "l");
        },
        ExitCode::StatusNotFound, "STATUS.DAT"},
-      {"no log anywhere", [](StageHarness& h) { h.dir.write("BBS/STATUS.DAT", "s"); }, ExitCode::LogNotFound,
+      {"no log anywhere", [](StageHarness& h, Names&) { h.dir.write("BBS/STATUS.DAT", "s"); }, ExitCode::LogNotFound,
        "TELEMAIL.LOG"},
       {"log not in the given log directory",
-       [](StageHarness& h) {
+       [](StageHarness& h, Names& names) {
          h.dir.write("BBS/STATUS.DAT", "s");
          h.dir.write("BBS/TELEMAIL.LOG", "l");
          h.dir.mkdir("MAIL");
-         h.ctx.settings.logDir = "C:\\MAIL\\";
+         names.logDir = "C:\\MAIL\\";
        },
        ExitCode::LogNotFound, "C:\\MAIL\\TELEMAIL.LOG"},
       {"skip file missing",
-       [](StageHarness& h) {
+       [](StageHarness& h, Names& names) {
          h.dir.write("BBS/STATUS.DAT", "s");
          h.dir.write("BBS/TELEMAIL.LOG", "l");
          h.dir.write("SKIP.TXT", "at the root, not in the current directory");
-         h.ctx.settings.skipPath = "SKIP.TXT";
+         names.skipPath = "SKIP.TXT";
        },
        ExitCode::SkipFileNotFound, "SKIP.TXT"},
       {"log and skip file both missing: only the log is reported",
-       [](StageHarness& h) {
+       [](StageHarness& h, Names& names) {
          h.dir.write("BBS/STATUS.DAT", "s");
-         h.ctx.settings.skipPath = "SKIP.TXT";
+         names.skipPath = "SKIP.TXT";
        },
        ExitCode::LogNotFound, "TELEMAIL.LOG"},
   };
   for (const Case& c : cases) {
     StageHarness h("BBS");
-    h.ctx.settings.logName = "TELEMAIL.LOG";
-    c.setUp(h);
-    EXPECT_EQ(h.run([&] { locateInputFiles(h.ctx); }), c.code) << c.what;
+    Names names;
+    c.setUp(h, names);
+    EXPECT_EQ(h.run([&] { locateInputFiles(h.console, h.fs(), names.view()); }), c.code) << c.what;
     EXPECT_EQ(h.output(), notFound(c.shown)) << c.what;
   }
 }
@@ -194,9 +197,9 @@ TEST_F(LocateFixture, AnExistingSkipFileIsKeptAsWritten) {
   h.dir.write("BBS/STATUS.DAT", "s");
   h.dir.write("BBS/TELEMAIL.LOG", "l");
   h.dir.write("BBS/skip.txt", "LOCAL");
-  h.ctx.settings.skipPath = "SKIP.TXT";
+  names.skipPath = "SKIP.TXT";
   EXPECT_EQ(locate(), std::nullopt);
-  EXPECT_EQ(h.ctx.settings.skipPath.view(), "SKIP.TXT");
+  EXPECT_EQ(files.skipPath.view(), "SKIP.TXT");
 }
 
 }  // namespace

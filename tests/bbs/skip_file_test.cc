@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "bbs/faulty_file_system.h"
 #include "bbs/skip_file.h"
+#include "support/faulty_file_system.h"
 #include "support/stage_harness.h"
 
 namespace qv {
@@ -33,11 +33,10 @@ TEST(LoadSkipList, TakesOneEntryPerMeaningfulLineCutToEight) {
               "#12\r\n"
               "echo1\n"
               "last");
-  h.ctx.settings.skipPath = "SKIP.TXT";
-  EXPECT_EQ(h.run([&] { loadSkipList(h.ctx); }), std::nullopt);
+  SkipList list;
+  EXPECT_EQ(h.run([&] { list = loadSkipList(h.console, h.fs(), "SKIP.TXT"); }), std::nullopt);
   EXPECT_EQ(h.output(), "Reading skip file SKIP.TXT . . .\r\n");
-  EXPECT_EQ(entriesOf(h.ctx.skipList),
-            (std::vector<std::string>{"LOCAL", "ABCDEFGH", "MY BASE", "#12", "echo1", "last"}));
+  EXPECT_EQ(entriesOf(list), (std::vector<std::string>{"LOCAL", "ABCDEFGH", "MY BASE", "#12", "echo1", "last"}));
 }
 
 TEST(LoadSkipList, AFileWithoutEntriesStillShowsItsProgressLine) {
@@ -46,18 +45,19 @@ TEST(LoadSkipList, AFileWithoutEntriesStillShowsItsProgressLine) {
        {std::string_view(""), std::string_view("; nothing\r\n\r\n   \r\n;"), std::string_view(endMarkFirst)}) {
     StageHarness h;
     h.dir.write("SKIP.TXT", content);
-    h.ctx.settings.skipPath = "SKIP.TXT";
-    EXPECT_EQ(h.run([&] { loadSkipList(h.ctx); }), std::nullopt);
+    SkipList list;
+    EXPECT_EQ(h.run([&] { list = loadSkipList(h.console, h.fs(), "SKIP.TXT"); }), std::nullopt);
     EXPECT_EQ(h.output(), "Reading skip file SKIP.TXT . . .\r\n");
-    EXPECT_TRUE(h.ctx.skipList.entries.empty()) << content;
+    EXPECT_TRUE(list.entries.empty()) << content;
   }
 }
 
 TEST(LoadSkipList, DoesNothingWithoutASkipFile) {
   StageHarness h;
-  EXPECT_EQ(h.run([&] { loadSkipList(h.ctx); }), std::nullopt);
+  SkipList list;
+  EXPECT_EQ(h.run([&] { list = loadSkipList(h.console, h.fs(), ""); }), std::nullopt);
   EXPECT_EQ(h.output(), "");
-  EXPECT_TRUE(h.ctx.skipList.entries.empty());
+  EXPECT_TRUE(list.entries.empty());
 }
 
 TEST(LoadSkipList, KeepsTheFirst255EntriesAndEmptyLinesDoNotCount) {
@@ -65,11 +65,11 @@ TEST(LoadSkipList, KeepsTheFirst255EntriesAndEmptyLinesDoNotCount) {
   std::string content;
   for (int i = 1; i <= 300; ++i) content += "E" + std::to_string(i) + "\r\n\r\n;\r\n";
   h.dir.write("SKIP.TXT", content);
-  h.ctx.settings.skipPath = "SKIP.TXT";
-  EXPECT_EQ(h.run([&] { loadSkipList(h.ctx); }), std::nullopt);
-  ASSERT_EQ(h.ctx.skipList.entries.size(), 255u);
-  EXPECT_EQ(h.ctx.skipList.entries.front().view(), "E1");
-  EXPECT_EQ(h.ctx.skipList.entries.back().view(), "E255");
+  SkipList list;
+  EXPECT_EQ(h.run([&] { list = loadSkipList(h.console, h.fs(), "SKIP.TXT"); }), std::nullopt);
+  ASSERT_EQ(list.entries.size(), 255u);
+  EXPECT_EQ(list.entries.front().view(), "E1");
+  EXPECT_EQ(list.entries.back().view(), "E255");
 }
 
 TEST(LoadSkipList, OpeningAndReadingFailuresEndTheRun) {
@@ -82,10 +82,8 @@ TEST(LoadSkipList, OpeningAndReadingFailuresEndTheRun) {
     h.dir.write("SKIP.TXT", "LOCAL\r\n");
     std::ostringstream out;
     Console console(out);
-    FaultyFileSystem fs(h.ctx.fs, "C:\\SKIP.TXT", c.fault);
-    RunContext ctx(console, fs);
-    ctx.settings.skipPath = "C:\\SKIP.TXT";
-    EXPECT_EQ(h.run([&] { loadSkipList(ctx); }), ExitCode::IoError) << c.operation;
+    FaultyFileSystem fs(h.fs(), "C:\\SKIP.TXT", c.fault);
+    EXPECT_EQ(h.run([&] { loadSkipList(console, fs, "C:\\SKIP.TXT"); }), ExitCode::IoError) << c.operation;
     EXPECT_EQ(out.str(), "Reading skip file C:\\SKIP.TXT . . .\r\n\r\nError " + std::string(c.operation) +
                              " C:\\SKIP.TXT\r\n\r\n");
   }

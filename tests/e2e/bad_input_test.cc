@@ -19,7 +19,7 @@
 namespace qv::test {
 namespace {
 
-const std::string kClosing = "Report compiled by:  Quorvex v1.2\r\n" + std::string(79, '=') + "\r\n";
+const std::string& kClosing = E2eBoard::kClosing;
 
 // A board as files; an empty skip or config text means no such file.
 struct Damage {
@@ -86,7 +86,7 @@ std::vector<Damage> damagedBoards() {
   std::vector<Damage> cases;
   std::mt19937 rng(19941205);
 
-  for (int i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < 4; ++i) {
     std::string n = " #" + std::to_string(i);
     Damage d = plain("random STATUS.DAT" + n);
     d.status = randomBytes(rng, 5666 + i);

@@ -1,9 +1,15 @@
-// Sixteen runs started together on one board, all appending to one report
-// file (a sysop's scheduler firing several jobs at once): each run completes,
-// and the file holds its history followed by sixteen whole reports, none of
-// them interleaved with another.
+// Runs that meet at one report file (a sysop's scheduler firing several
+// jobs at once, or a run that finds another writer holding the report): each
+// run completes, and the file holds its history followed by whole reports,
+// none of them interleaved with another.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <fstream>
 #include <latch>
 #include <string>
 #include <thread>
@@ -13,6 +19,21 @@
 
 namespace qv::test {
 namespace {
+
+// True once the kernel lists a process waiting for a lock on the file with
+// that inode ("->" marks a blocked request in /proc/locks); false when none
+// shows within a minute.
+bool someoneWaitsForLock(ino_t inode) {
+  const std::string field = ":" + std::to_string(inode) + " ";
+  for (int tries = 0; tries < 6000; ++tries) {
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+      if (line.find("->") != std::string::npos && line.find(field) != std::string::npos) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
 
 TEST(ConcurrentRuns, SixteenRunsAppendSixteenWholeReports) {
   E2eBoard board("Busy Board");
@@ -51,6 +72,35 @@ TEST(ConcurrentRuns, SixteenRunsAppendSixteenWholeReports) {
   std::string expected = history;
   for (int i = 0; i < kRuns; ++i) expected += report;
   EXPECT_EQ(board.report(), expected);
+}
+
+// A run that finds the report held by another writer waits for it, and
+// only then appends its one whole report.
+TEST(ConcurrentRuns, ARunWaitsForTheReportLockThenAppendsOneReport) {
+  E2eBoard board("Patient Board");
+  board.addBase("Fido Sysops", "FIDOSYS", kEchoMail);
+  board.writeLog("----------  Mon 05 Dec 94 02:00:07  Mail run started\r\n  Inbound  (FIDOSYS) - 3 of 3 tossed\r\n");
+  ASSERT_EQ(board.run({}).exitCode, 0);
+  const std::string report = board.report();
+  const std::string history = "reports of earlier months\r\n";
+  board.dir.write("BBS/QUOR.VEX", history);
+
+  const int holder = ::open(board.dir.at("BBS/QUOR.VEX").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  struct stat st {};
+  ASSERT_EQ(::fstat(holder, &st), 0);
+
+  ProgramRun run;
+  std::thread waiting([&] { run = board.run({}); });
+  EXPECT_TRUE(someoneWaitsForLock(st.st_ino));
+  EXPECT_EQ(board.report(), history);  // nothing written while it waits
+
+  ::flock(holder, LOCK_UN);
+  ::close(holder);
+  waiting.join();
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(board.report(), history + report);
 }
 
 }  // namespace

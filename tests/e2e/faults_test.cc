@@ -19,7 +19,7 @@
 namespace qv::test {
 namespace {
 
-const std::string kClosing = "Report compiled by:  Quorvex v1.2\r\n" + std::string(79, '=') + "\r\n";
+const std::string& kClosing = E2eBoard::kClosing;
 const std::string kReading = "Reading C:\\BBS\\STATUS.DAT . . .\r\nReading C:\\BBS\\DATA\\BOARDS.DAT . . .\r\n";
 const std::string kProcessing = "Processing C:\\BBS\\TELEMAIL.LOG . . .\r\n";
 const std::string kWriting = "Writing report to C:\\BBS\\QUOR.VEX. . .\r\n";

@@ -13,7 +13,7 @@ namespace qv::test {
 namespace {
 
 const std::string kRule(79, '-');
-const std::string kClosing = "Report compiled by:  Quorvex v1.2\r\n" + std::string(79, '=') + "\r\n";
+const std::string& kClosing = E2eBoard::kClosing;
 
 std::string pad40(const std::string& name) { return name + std::string(40 - name.size(), ' '); }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "log/traffic_tally.h"
+#include "support/draw.h"
 
 namespace qv {
 namespace {
@@ -52,18 +53,14 @@ TEST(BaseIndex, FindsTheFirstEntryOfEachName) {
 // and bytes of every value, against the walk for each name and its neighbours.
 TEST(BaseIndex, AgreesWithTheWalkOnAFullTable) {
   std::vector<std::string> names;
-  std::uint64_t seed = 7;
-  auto next = [&seed] {
-    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<unsigned>(seed >> 33);
-  };
+  test::Draw draw(7);
   for (std::size_t i = 0; i < BaseTable::kMaxEntries; ++i) {
     if (i % 5 == 4) {
-      names.push_back(names[next() % names.size()]);  // a name already in the table
+      names.push_back(names[draw.next(static_cast<unsigned>(names.size()))]);  // a name already in the table
       continue;
     }
-    std::string name(next() % 9, ' ');
-    for (char& c : name) c = static_cast<char>(i % 3 == 0 ? next() % 256 : 'A' + next() % 4);
+    std::string name(draw.next(9), ' ');
+    for (char& c : name) c = static_cast<char>(i % 3 == 0 ? draw.next(256) : 'A' + draw.next(4));
     names.push_back(name);
   }
   const BaseTable table = tableOf(names);

@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-
 #include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "log/mail_log_format.h"
+#include "support/faulty_file_system.h"
 #include "support/stage_harness.h"
 
 namespace qv {
@@ -58,32 +57,34 @@ std::string planName(const StretchPlan& plan) {
                            : std::to_string(plan.threads) + " threads, stretches of " + std::to_string(plan.bytes);
 }
 
+constexpr std::string_view kLogPath = "C:\\TELEMAIL.LOG";
+
+BaseTable abcTable() {
+  BaseTable bases;
+  BaseEntry abc;
+  abc.fileName = "ABC";
+  bases.entries.push_back(abc);
+  return bases;
+}
+
+std::string dayMonthYear(const HeaderDate& date) {
+  return date.day.str() + "/" + date.month.str() + "/" + date.year.str();
+}
+
 struct ScanRun {
   StageHarness h;
   std::optional<ExitCode> code;
+  ScanResult result;
 
   explicit ScanRun(const std::string& log, MailDate from = {}, MailDate to = {}, bool write = true,
                    const StretchPlan& plan = kPlans[0]) {
     if (write) h.dir.write("TELEMAIL.LOG", log);
-    h.ctx.settings.logDir = "C:\\";
-    h.ctx.settings.logName = "TELEMAIL.LOG";
-    h.ctx.settings.fromDate = from;
-    h.ctx.settings.toDate = to;
-    BaseEntry abc;
-    abc.fileName = "ABC";
-    h.ctx.bases.entries.push_back(abc);
-    code = h.run([&] { scanMailLog(h.ctx, plan); });
+    code = h.run([&] { result = scanMailLog(h.console, h.fs(), kLogPath, {from, to}, abcTable(), false, plan); });
   }
 
-  const BaseEntry& abc() const { return h.ctx.bases.entries[0]; }
-  std::string start() const {
-    const ReportPeriod& p = h.ctx.period;
-    return p.startDay.str() + "/" + p.startMonth.str() + "/" + p.startYear.str();
-  }
-  std::string end() const {
-    const ReportPeriod& p = h.ctx.period;
-    return p.endDay.str() + "/" + p.endMonth.str() + "/" + p.endYear.str();
-  }
+  const BaseEntry& abc() const { return result.counted.entries.at(0); }
+  std::string start() const { return dayMonthYear(result.period.start); }
+  std::string end() const { return dayMonthYear(result.period.end); }
 };
 
 MailDate date(int month, int day, int year) {
@@ -101,7 +102,7 @@ TEST(ScanMailLog, CountsFromTheFirstHeaderToTheEndWithoutDates) {
     EXPECT_EQ(run.abc().outbound, 3) << planName(plan);
     EXPECT_EQ(run.start(), "10/12/94") << planName(plan);
     EXPECT_EQ(run.end(), "11/12/94") << planName(plan);
-    EXPECT_EQ(run.h.ctx.scanState, ScanState::Finished) << planName(plan);
+    EXPECT_EQ(run.result.end, WindowEnd::TextEnd) << planName(plan);
   }
 }
 
@@ -200,6 +201,13 @@ TEST(ScanMailLog, DateWindow) {
        1,
        "01/01/91",
        "01/01/91"},
+      {"a header of 89 lies in 2089, past a TO in the nineties",
+       {},
+       date(12, 31, 95),
+       {{header(1, 1, 90), 1}, {header(1, 1, 95), 2}, {header(1, 1, 89), 4}},
+       3,
+       "01/01/90",
+       "31/12/95"},
       {"a start header past TO opens an empty window",
        date(12, 1, 94),
        date(12, 5, 94),
@@ -272,7 +280,6 @@ TEST(ScanMailLog, StartDateNotFound) {
     ScanRun run(c.log, c.from);
     EXPECT_EQ(run.code, ExitCode::Aborted) << c.what;
     EXPECT_EQ(run.h.output(), std::string(kProcessing) + c.message + "\r\n\r\n") << c.what;
-    EXPECT_EQ(run.abc().inbound, 0) << c.what;
   }
 }
 
@@ -284,50 +291,38 @@ TEST(ScanMailLog, IoErrorsEndTheProcessingLine) {
   // A directory is refused at the door.
   StageHarness dirHarness;
   dirHarness.dir.mkdir("TELEMAIL.LOG");
-  dirHarness.ctx.settings.logDir = "C:\\";
-  dirHarness.ctx.settings.logName = "TELEMAIL.LOG";
-  EXPECT_EQ(dirHarness.run([&] { scanMailLog(dirHarness.ctx); }), ExitCode::IoError);
+  EXPECT_EQ(dirHarness.run([&] { scanMailLog(dirHarness.console, dirHarness.fs(), kLogPath, {}, abcTable()); }),
+            ExitCode::IoError);
   EXPECT_EQ(dirHarness.output(), std::string(kProcessing) + "\r\n\r\nError opening C:\\TELEMAIL.LOG\r\n\r\n");
 }
 
-// Hands out a log that opens but cannot be read (opened for writing only).
-class UnreadableLog final : public platform::FileSystem {
- public:
-  explicit UnreadableLog(std::string hostPath) : hostPath_(std::move(hostPath)) {}
-  bool fileExists(std::string_view) const override { return true; }
-  int findFirst(std::string_view) const override { return platform::kListFound; }
-  std::string currentDirectory() const override { return "C:\\"; }
-  std::string expandPath(std::string_view path) const override { return std::string(path); }
-  std::string searchPath() const override { return {}; }
-  platform::HostFile openRead(std::string_view) const override { return {}; }
-  platform::HostFile openReadAny(std::string_view) const override {
-    return platform::HostFile(::open(hostPath_.c_str(), O_WRONLY | O_CLOEXEC));
-  }
-  platform::HostFile openAppend(std::string_view) const override { return {}; }
-  platform::HostFile create(std::string_view) const override { return {}; }
-  std::optional<platform::HostFile> lockDirectoryOf(std::string_view) const override { return std::nullopt; }
-  std::int64_t dropFront(std::string_view, const platform::HostFile&, std::uint64_t) const override { return -1; }
-
- private:
-  std::string hostPath_;
-};
-
 TEST(ScanMailLog, ReadFailureEndsTheRun) {
-  test::TempDir dir;
-  UnreadableLog fs(dir.write("TELEMAIL.LOG", header(12, 10, 94) + "\r\n" + inbound(1) + "\r\n"));
+  StageHarness h;
+  h.dir.write("TELEMAIL.LOG", header(12, 10, 94) + "\r\n" + inbound(1) + "\r\n");
   std::ostringstream out;
   Console console(out);
-  RunContext ctx(console, fs);
-  ctx.settings.logDir = "C:\\";
-  ctx.settings.logName = "TELEMAIL.LOG";
-  std::optional<ExitCode> code;
-  try {
-    scanMailLog(ctx);
-  } catch (const RunExit& exit) {
-    code = exit.code;
-  }
-  EXPECT_EQ(code, ExitCode::IoError);
+  test::FaultyFileSystem fs(h.fs(), std::string(kLogPath), test::FaultyFileSystem::Fault::FailReads);
+  EXPECT_EQ(h.run([&] { scanMailLog(console, fs, kLogPath, {}, abcTable()); }), ExitCode::IoError);
   EXPECT_EQ(out.str(), std::string(kProcessing) + "\r\n\r\nError reading C:\\TELEMAIL.LOG\r\n\r\n");
+}
+
+TEST(ScanMailLog, TellsHowTheWindowEnded) {
+  struct Case {
+    const char* what;
+    MailDate to;
+    WindowEnd end;
+  } cases[] = {
+      {"the log's end", {}, WindowEnd::TextEnd},
+      {"a header past TO", date(12, 10, 94), WindowEnd::HeaderPastTo},
+      {"the start header past TO", date(12, 9, 94), WindowEnd::StartPastTo},
+  };
+  const std::string log = joinLines({header(12, 10, 94), inbound(1), header(12, 11, 94), inbound(2)});
+  for (const Case& c : cases) {
+    for (const StretchPlan& plan : kPlans) {
+      ScanRun run(log, {}, c.to, true, plan);
+      EXPECT_EQ(run.result.end, c.end) << c.what << ", " << planName(plan);
+    }
+  }
 }
 
 TEST(ScanMailLog, OddBytesAndLineEnds) {

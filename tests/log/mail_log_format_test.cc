@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/draw.h"
 #include "text/text_ops.h"
 
 namespace qv {
@@ -51,20 +52,20 @@ TEST(ReadHeaderDate, TakesColumnsAndAppliesZeroFix) {
       {"----------      12 Feb 9", "  ", "12", "02", "9"},  // 24 chars: one year character
   };
   for (const Case& c : cases) {
-    ShortText<2> day{"xx"}, month{c.monthBefore}, year{"yy"};
-    readHeaderDate(c.line, day, month, year);
-    EXPECT_EQ(day.str(), c.day) << c.line;
-    EXPECT_EQ(month.str(), c.month) << c.line;
-    EXPECT_EQ(year.str(), c.year) << c.line;
+    HeaderDate date{"xx", c.monthBefore, "yy"};
+    readHeaderDate(c.line, date);
+    EXPECT_EQ(date.day.str(), c.day) << c.line;
+    EXPECT_EQ(date.month.str(), c.month) << c.line;
+    EXPECT_EQ(date.year.str(), c.year) << c.line;
   }
 }
 
 TEST(ReadHeaderDate, KnowsEveryMonth) {
   const char* expected[] = {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12"};
   for (std::size_t m = 0; m < MonthNames.size(); ++m) {
-    ShortText<2> day, month{"  "}, year;
-    readHeaderDate(header("01", MonthNames[m].substr(0, 3), "95"), day, month, year);
-    EXPECT_EQ(month.str(), expected[m]) << MonthNames[m];
+    HeaderDate date;
+    readHeaderDate(header("01", MonthNames[m].substr(0, 3), "95"), date);
+    EXPECT_EQ(date.month.str(), expected[m]) << MonthNames[m];
   }
 }
 
@@ -234,17 +235,13 @@ TEST(ClassifyLine, AgreesWithThePlainRulesOnMixedLines) {
       "12", "65535", "+7", "-3", "ABC", "abc", "ABCDEFGHIJ", "x", "\t", std::string_view("\0", 1),
       "  Inbound  (ABC) - 12 of 40 messages", "  Outbound (ABC): 7 of 7 messages"};
   // clang-format on
-  std::uint64_t seed = 1994;
-  auto next = [&seed] {
-    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<unsigned>(seed >> 33);
-  };
+  test::Draw draw(1994);
   std::size_t kinds[3] = {0, 0, 0};
   for (int i = 0; i < 60000; ++i) {
     std::string line;
-    std::size_t target = next() % (i % 10 == 0 ? 300 : 80);
-    while (line.size() < target) line += kPieces[next() % std::size(kPieces)];
-    if (next() % 3 == 0) line.resize(target);
+    std::size_t target = draw.next(i % 10 == 0 ? 300 : 80);
+    while (line.size() < target) line += draw.pick(kPieces);
+    if (draw.next(3) == 0) line.resize(target);
     PlainResult fast = fastClassify(line);
     ASSERT_EQ(fast, plainClassify(line)) << '"' << line << '"';
     ++kinds[static_cast<int>(fast.kind)];

@@ -32,7 +32,7 @@ dpkg -x "$deb" "$tmp/root"
 files=$(cd "$tmp/root" && find . ! -type d | sort)
 expected=$'./usr/bin/quorvex\n./usr/share/man/man1/quorvex.1'
 [ "$files" = "$expected" ] || fail "the package holds:"$'\n'"$files"
-cmp -s "$tmp/root/usr/share/man/man1/quorvex.1" "$src/man/quorvex.1" || fail "the man page differs"
+cmp -s "$tmp/root/usr/share/man/man1/quorvex.1" "$build/quorvex.1" || fail "the man page differs"
 
 # The board lives in C:\TG; the scratch directory plays drive C:.
 mkdir -p "$tmp/c/TG"
@@ -46,5 +46,5 @@ if [ "$code" -ne 0 ]; then
   fail "the installed quorvex ended with $code"
 fi
 [ -f "$tmp/c/TG/QUOR.VEX" ] || fail "no report C:\\TG\\QUOR.VEX"
-grep -q "Report compiled by:  Quorvex v1.2" "$tmp/c/TG/QUOR.VEX" || fail "the report lacks its footer"
+grep -q "Report compiled by:  Quorvex v${version%.*}" "$tmp/c/TG/QUOR.VEX" || fail "the report lacks its footer"
 echo "ok: $(basename "$deb")"

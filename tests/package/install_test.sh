@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs a finished build under a scratch prefix: exactly the program and its
 # manual page arrive, and the installed program runs from there.
-# Usage: install_test.sh BUILD_DIR CMAKE
+# Usage: install_test.sh BUILD_DIR CMAKE VERSION
 set -euo pipefail
-build=$1 cmake=$2
+build=$1 cmake=$2 version=$3
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -22,7 +22,7 @@ code=$?
 set -e
 [ "$code" -eq 0 ] || fail "installed quorvex --version ended with $code"
 case $out in
-  *"Quorvex v1.2"*) ;;
+  *"Quorvex v${version%.*}"*) ;;
   *) fail "installed quorvex --version printed: $out" ;;
 esac
 echo "ok: install layout"

@@ -8,18 +8,22 @@
 #include "report/log_purge.h"
 #include "report/report_layout.h"
 #include "support/stage_harness.h"
+#include "text/text_ops.h"
 
 namespace qv {
 namespace {
 
 using test::StageHarness;
 
-// Opens, writes text and closes the report as the driver does.
-std::optional<ExitCode> appendReport(StageHarness& h, const std::string& text) {
+// Opens, writes text and closes the report at reportPath as the driver does;
+// shown gets the path the messages show.
+std::optional<ExitCode> appendReport(StageHarness& h, std::string_view reportPath, const std::string& text,
+                                     std::string* shown = nullptr) {
   return h.run([&] {
-    platform::HostFile report = openReportFile(h.ctx);
-    checkReportWrite(h.ctx, report, report.write(text));
-    closeReportFile(h.ctx, report);
+    ReportFile report = openReportFile(h.console, h.fs(), reportPath);
+    if (shown) *shown = report.path.str();
+    writeReport(h.console, report, text);
+    closeReportFile(h.console, report);
   });
 }
 
@@ -37,10 +41,10 @@ TEST(ReportFile, PlainNamesGoToTheCurrentDirectory) {
   for (const Case& c : cases) {
     StageHarness h(c.cwd);
     h.dir.mkdir("REPORTS");
-    h.ctx.settings.reportPath = c.reportPath;
-    EXPECT_EQ(appendReport(h, "one\r\n"), std::nullopt);
-    EXPECT_EQ(appendReport(h, "two\r\n"), std::nullopt);
-    EXPECT_EQ(h.ctx.settings.reportPath, c.shown);
+    std::string shown;
+    EXPECT_EQ(appendReport(h, c.reportPath, "one\r\n"), std::nullopt);
+    EXPECT_EQ(appendReport(h, c.reportPath, "two\r\n", &shown), std::nullopt);
+    EXPECT_EQ(shown, c.shown);
     EXPECT_EQ(h.dir.read(c.host), "one\r\ntwo\r\n");
     std::string line = std::string("Writing report to ") + c.shown + ". . .\r\n";
     EXPECT_EQ(h.output(), line + line);
@@ -60,8 +64,7 @@ TEST(ReportFile, AppendingCutsAtTheFirstEndOfTextMarkNearTheEnd) {
   for (const Case& c : cases) {
     StageHarness h;
     h.dir.write("QUOR.VEX", c.before);
-    h.ctx.settings.reportPath = "QUOR.VEX";
-    EXPECT_EQ(appendReport(h, "new\r\n"), std::nullopt);
+    EXPECT_EQ(appendReport(h, "QUOR.VEX", "new\r\n"), std::nullopt);
     EXPECT_EQ(h.dir.read("QUOR.VEX"), c.after);
   }
 }
@@ -73,9 +76,8 @@ TEST(ReportFile, AFileThatCannotBeOpenedIsLeftUntouched) {
   h.dir.mkdir("ADIR");
   for (const char* path : {"QUOR.VEX", "C:\\ADIR", "C:\\MISSING\\QUOR.VEX"}) {
     h.clearOutput();
-    h.ctx.settings.reportPath = path;
-    EXPECT_EQ(appendReport(h, "new\r\n"), ExitCode::IoError);
-    std::string shown = h.ctx.settings.reportPath.str();
+    const std::string shown = findText("\\", path) == 0 ? "C:\\" + std::string(path) : path;
+    EXPECT_EQ(appendReport(h, path, "new\r\n"), ExitCode::IoError);
     EXPECT_EQ(h.output(), "Writing report to " + shown + ". . .\r\n\r\n\r\nError opening " + shown + "\r\n\r\n");
   }
   EXPECT_EQ(h.dir.read("QUOR.VEX"), "history\x1a");
@@ -86,11 +88,9 @@ TEST(ReportFile, AFullDeviceEndsWithTheWritingError) {
   StageHarness h;
   platform::DriveMap drives = platform::DriveMap::standard();
   platform::PosixFileSystem root(drives, "/", "");
-  RunContext ctx(h.ctx.console, root);
-  ctx.settings.reportPath = "C:\\DEV\\FULL";
   auto code = h.run([&] {
-    platform::HostFile report = openReportFile(ctx);
-    writeReport(ctx, report);
+    ReportFile report = openReportFile(h.console, root, "C:\\DEV\\FULL");
+    writeReport(h.console, report, "a report\r\n");
   });
   EXPECT_EQ(code, ExitCode::IoError);
   EXPECT_EQ(h.output(), "Writing report to C:\\DEV\\FULL. . .\r\n\r\n\r\nError writing C:\\DEV\\FULL\r\n\r\n");
@@ -110,21 +110,15 @@ TEST(LogPurge, ErasesOrKeepsTheUnreadRestAndSaysSo) {
   for (const Case& c : cases) {
     StageHarness h;
     h.dir.write("MAIL/TELEMAIL.LOG", "log");
-    h.ctx.settings.logDir = "C:\\MAIL\\";
-    h.ctx.settings.logName = "TELEMAIL.LOG";
-    h.ctx.bases.entries.resize(12);
-    EXPECT_EQ(h.run([&] { purgeMailLog(h.ctx); }), std::nullopt);  // purgeLog off: nothing happens
-    EXPECT_TRUE(h.dir.exists("MAIL/TELEMAIL.LOG"));
-    h.ctx.settings.purgeLog = true;
-    h.ctx.logHold.file = h.ctx.fs.openReadAny("C:\\MAIL\\TELEMAIL.LOG");
-    h.ctx.logHold.unreadFrom = c.unreadFrom;
+    LogHold hold{{}, h.fs().openReadAny("C:\\MAIL\\TELEMAIL.LOG"), c.unreadFrom};
     auto code = h.run([&] {
-      purgeMailLog(h.ctx);
-      printRunSummary(h.ctx);
+      purgeMailLog(h.console, h.fs(), "C:\\MAIL\\TELEMAIL.LOG", hold);
+      printRunSummary(h.console, 12);
     });
     EXPECT_EQ(code, ExitCode::Done);
     EXPECT_EQ(h.dir.read("MAIL/TELEMAIL.LOG"), c.after);
     EXPECT_EQ(h.output(), std::string(c.console) + "Done:  Processed 12 bases.\r\n\r\n");
+    EXPECT_FALSE(hold.file.isOpen());
   }
 }
 
@@ -132,18 +126,15 @@ TEST(LogPurge, AReadOnlyOrVanishedLogEndsWithTheErasingError) {
   StageHarness h;
   std::string host = h.dir.write("MAIL/TELEMAIL.LOG", "log");
   ASSERT_EQ(::chmod(host.c_str(), 0444), 0);
-  h.ctx.settings.logDir = "C:\\MAIL\\";
-  h.ctx.settings.logName = "TELEMAIL.LOG";
-  h.ctx.settings.purgeLog = true;
-  h.ctx.logHold.file = h.ctx.fs.openReadAny("C:\\MAIL\\TELEMAIL.LOG");
+  LogHold hold{{}, h.fs().openReadAny("C:\\MAIL\\TELEMAIL.LOG"), 3};
   const std::string error = "\r\n\r\nError erasing C:\\MAIL\\TELEMAIL.LOG\r\n\r\n";
-  EXPECT_EQ(h.run([&] { purgeMailLog(h.ctx); }), ExitCode::IoError);
+  EXPECT_EQ(h.run([&] { purgeMailLog(h.console, h.fs(), "C:\\MAIL\\TELEMAIL.LOG", hold); }), ExitCode::IoError);
   EXPECT_EQ(h.output(), error);
   EXPECT_EQ(h.dir.read("MAIL/TELEMAIL.LOG"), "log");
 
   h.clearOutput();
-  h.ctx.settings.logName = "GONE.LOG";
-  EXPECT_EQ(h.run([&] { purgeMailLog(h.ctx); }), ExitCode::IoError);
+  LogHold gone{{}, h.fs().openReadAny("C:\\MAIL\\TELEMAIL.LOG"), 3};
+  EXPECT_EQ(h.run([&] { purgeMailLog(h.console, h.fs(), "C:\\MAIL\\GONE.LOG", gone); }), ExitCode::IoError);
   EXPECT_EQ(h.output(), "\r\n\r\nError erasing C:\\MAIL\\GONE.LOG\r\n\r\n");
 }
 

@@ -4,33 +4,30 @@
 
 #include <string>
 
-#include "support/stage_harness.h"
+#include "core/version.h"
 
 namespace qv {
 namespace {
 
-using test::StageHarness;
-
 std::string pad40(const std::string& name) { return name + std::string(40 - name.size(), ' '); }
 
-void addBase(RunContext& ctx, const std::string& name, std::int64_t in, std::int64_t out) {
+void addBase(BaseTable& table, const std::string& name, std::int64_t in, std::int64_t out) {
   BaseEntry e;
   e.fileName = name.substr(0, 8);
   e.displayName = pad40(name);
   e.inbound = in;
   e.outbound = out;
-  ctx.bases.entries.push_back(e);
+  table.entries.push_back(e);
 }
 
-void setPeriod(RunContext& ctx) { ctx.period = {"05", "12", "94", "20", "12", "94"}; }
+const ReportPeriod kPeriod{{"05", "12", "94"}, {"20", "12", "94"}};
+const std::string kFooter = "Report compiled by:  " + std::string(kProgramVersion) + "\r\n";
 
-TEST(ReportLayout, AWholeReport) {
-  StageHarness h;
-  h.ctx.bbsName = "The Lost Byte";
-  setPeriod(h.ctx);
-  addBase(h.ctx, "Fido Sysops", 12, 3);
-  addBase(h.ctx, "Local Chat", 0, 0);
-  addBase(h.ctx, "Net Admin", 1234567, 0);
+TEST(ReportLayout, AWholeReportTwiceTheSame) {
+  BaseTable counted;
+  addBase(counted, "Fido Sysops", 12, 3);
+  addBase(counted, "Local Chat", 0, 0);
+  addBase(counted, "Net Admin", 1234567, 0);
   const std::string rule(79, '-');
   // One source line per report line.
   // clang-format off
@@ -61,30 +58,26 @@ TEST(ReportLayout, AWholeReport) {
       pad40("Local Chat") + "\r\n" + pad40("Net Admin") + "\r\n"
       "\r\n"
       "Total:  2 of 3  (66.7%)\r\n"
-      "\r\n"
-      "Report compiled by:  Quorvex v1.2\r\n" +
+      "\r\n" +
+      kFooter +
       std::string(79, '=') + "\r\n";
   // clang-format on
-  EXPECT_EQ(formatReport(h.ctx), expected);
-  EXPECT_EQ(h.ctx.totalInbound, 1234579);
-  EXPECT_EQ(h.ctx.totalOutbound, 3);
+  EXPECT_EQ(formatReport("The Lost Byte", kPeriod, counted, {}), expected);
+  // Nothing is carried from one report to the next: the totals stay the same.
+  EXPECT_EQ(formatReport("The Lost Byte", kPeriod, counted, {}), expected);
 }
 
 TEST(ReportLayout, SectionsFollowTheSkipFlagsAndTheTraffic) {
-  StageHarness h;
-  setPeriod(h.ctx);
-  addBase(h.ctx, "Busy", 5, 5);
-  h.ctx.settings.skipMainReport = true;
-  std::string text = formatReport(h.ctx);
+  BaseTable busy;
+  addBase(busy, "Busy", 5, 5);
+  std::string text = formatReport("", kPeriod, busy, {.skipMain = true});
   // No table, no totals, no empty lists: the heading runs straight into the footer.
-  EXPECT_NE(text.find("12/20/94\r\n\r\nReport compiled by:  Quorvex v1.2\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("12/20/94\r\n\r\n" + kFooter), std::string::npos) << text;
   EXPECT_EQ(text.find("Total"), std::string::npos);
 
-  StageHarness quiet;
-  setPeriod(quiet.ctx);
-  addBase(quiet.ctx, "Quiet", 0, 0);
-  quiet.ctx.settings.skipNoInboundReport = true;
-  text = formatReport(quiet.ctx);
+  BaseTable quiet;
+  addBase(quiet, "Quiet", 0, 0);
+  text = formatReport("", kPeriod, quiet, {.skipNoInbound = true});
   EXPECT_EQ(text.find("No Inbound"), std::string::npos);
   EXPECT_NE(text.find("No Outbound Traffic:\r\n\r\n" + pad40("Quiet") + "\r\n\r\nTotal:  1 of 1  (100.0%)"),
             std::string::npos);
@@ -95,24 +88,23 @@ TEST(ReportLayout, CentringOfTheBoardName) {
     std::size_t length, left, right;
   } cases[] = {{3, 38, 39}, {4, 38, 38}, {0, 40, 40}, {80, 0, 0}, {120, 0, 0}};
   for (const Case& c : cases) {
-    StageHarness h;
-    h.ctx.bbsName = std::string(c.length, 'N');
-    addBase(h.ctx, "A", 1, 1);
-    std::string first = formatReport(h.ctx);
+    BaseTable one;
+    addBase(one, "A", 1, 1);
+    std::string first = formatReport(std::string(c.length, 'N'), kPeriod, one, {});
     first = first.substr(0, first.find("\r\n"));
     EXPECT_EQ(first, std::string(c.left, ' ') + std::string(c.length, 'N') + std::string(c.right, ' ')) << c.length;
   }
 }
 
 TEST(ReportLayout, WideNumbersAndNamesAreWrittenWhole) {
-  StageHarness h;
+  BaseTable table;
   BaseEntry wide;
   wide.fileName = "W";
   wide.displayName = "^3Colour^5Name" + std::string(30, ' ');  // 44 characters, codes kept
   wide.inbound = 9876543210;                                   // more than 32 bits
   wide.outbound = 1;
-  h.ctx.bases.entries.push_back(wide);
-  std::string text = formatReport(h.ctx);
+  table.entries.push_back(wide);
+  std::string text = formatReport("", kPeriod, table, {});
   EXPECT_NE(text.find(wide.displayName.str() + " 9876543210          1\r\n"), std::string::npos);
   EXPECT_NE(text.find("Total" + std::string(36, ' ') + "9876543210          1\r\n"), std::string::npos);
 }

@@ -47,25 +47,25 @@ TEST(ConfigFile, KeysAndWords) {
   };
   for (const ConfigCase& c : cases) {
     SCOPED_TRACE(c.file);
-    StageHarness h;
+    SettingsHarness h;
     h.dir.write("my.cfg", c.file);  // the upper-cased name still finds it
     EXPECT_EQ(runSettings(h, {"@my.cfg"}), std::nullopt);
-    EXPECT_EQ(describe(h.ctx.settings), c.settings);
+    EXPECT_EQ(describe(h.settings), c.settings);
     EXPECT_EQ(h.output(), "Reading configuration file MY.CFG. . .\r\n");
   }
 }
 
 TEST(ConfigFile, SwitchesOverrideTheFileButCannotClearItsFlags) {
-  StageHarness h;
+  SettingsHarness h;
   h.dir.write("BBS/NODE.CFG",
               "STATUSDIR=C:\\A\r\nSKIPFILE=C:\\SKIP.A\r\nDONETMAIL=YES\r\nDOECHOMAIL=NO\r\nPURGELOG=YES\r\n");
   EXPECT_EQ(runSettings(h, {"/S:C:\\B", "@c:\\bbs\\node.cfg", "/G"}), std::nullopt);
-  EXPECT_EQ(describe(h.ctx.settings), "status=C:\\B log=|TELEMAIL.LOG skip=C:\\SKIP.A report=QUOR.VEX flags=NGP");
+  EXPECT_EQ(describe(h.settings), "status=C:\\B log=|TELEMAIL.LOG skip=C:\\SKIP.A report=QUOR.VEX flags=NGP");
   EXPECT_EQ(h.output(), "Reading configuration file C:\\BBS\\NODE.CFG. . .\r\n");
 }
 
 TEST(ConfigFile, EchoMailOffInTheFileAloneIsRefused) {
-  StageHarness h;
+  SettingsHarness h;
   h.dir.write("Q.CFG", "DOECHOMAIL=NO\r\n");
   EXPECT_EQ(runSettings(h, {"@Q.CFG"}), ExitCode::Aborted);
   EXPECT_EQ(h.output(),
@@ -74,17 +74,17 @@ TEST(ConfigFile, EchoMailOffInTheFileAloneIsRefused) {
 }
 
 TEST(ConfigFile, SwitchTextInTheFileNameTakesEffect) {
-  StageHarness h;
+  SettingsHarness h;
   h.dir.write("CFG/NET.CFG", "");
   EXPECT_EQ(runSettings(h, {"@CFG/NET.CFG"}), std::nullopt);
-  EXPECT_TRUE(h.ctx.settings.doNetMail);
+  EXPECT_TRUE(h.settings.doNetMail);
 }
 
 TEST(ConfigFile, InvalidReportDirectoryContinuesTheProgressLine) {
-  StageHarness h;
+  SettingsHarness h;
   h.dir.write("Q.CFG", "REPORTDIR=Q:\\REP\\WEEK.TXT\r\n");
   EXPECT_EQ(runSettings(h, {"@Q.CFG"}), std::nullopt);
-  EXPECT_EQ(h.ctx.settings.reportPath.str(), "WEEK.TXT");
+  EXPECT_EQ(h.settings.reportPath.str(), "WEEK.TXT");
   EXPECT_EQ(h.output(), "Reading configuration file Q.CFG. . .Invalid report directory specified.\r\n\r\n");
 }
 
@@ -102,7 +102,7 @@ TEST(ConfigFile, MissingFileEndsWithCode8BeforeAnyProgressLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    StageHarness h;
+    SettingsHarness h;
     h.dir.mkdir("CFGDIR");
     EXPECT_EQ(runSettings(h, c.params), ExitCode::ConfigNotFound);
     EXPECT_EQ(h.output(), "Can't find configuration file " + c.name + "\r\n\r\n");
@@ -110,7 +110,7 @@ TEST(ConfigFile, MissingFileEndsWithCode8BeforeAnyProgressLine) {
 }
 
 TEST(ConfigFile, LongLinesAndBinaryBytesAreHarmless) {
-  StageHarness h;
+  SettingsHarness h;
   std::string binary;
   for (int round = 0; round < 4000; ++round) {
     for (int b = 0; b < 256; ++b) {
@@ -121,16 +121,16 @@ TEST(ConfigFile, LongLinesAndBinaryBytesAreHarmless) {
               "STATUSDIR=" + std::string(300, 'x') + "\r\nDONETMAIL=YES\r\n" + binary + "\r\nPURGELOG=YES\r\n");
   EXPECT_EQ(runSettings(h, {"@BIG.CFG"}), std::nullopt);
   // The 300-character line keeps its first 255 characters; the next line is read whole.
-  EXPECT_EQ(h.ctx.settings.statusPath.str(), std::string(245, 'X'));
-  EXPECT_TRUE(h.ctx.settings.doNetMail);
-  EXPECT_TRUE(h.ctx.settings.purgeLog);
+  EXPECT_EQ(h.settings.statusPath.str(), std::string(245, 'X'));
+  EXPECT_TRUE(h.settings.doNetMail);
+  EXPECT_TRUE(h.settings.purgeLog);
   EXPECT_EQ(h.output(), "Reading configuration file BIG.CFG. . .\r\n");
 }
 
 TEST(ConfigFile, FileThatCannotBeOpened) {
   // A socket is a directory entry that is no directory but refuses open(),
   // for root as well.
-  StageHarness h;
+  SettingsHarness h;
   std::string host = h.dir.at("SOCK.CFG");
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
@@ -146,7 +146,7 @@ TEST(ConfigFile, FileThatCannotBeOpened) {
 
 TEST(ConfigFile, FileThatFailsToRead) {
   // Opens fine, but reading from its start fails with an I/O error.
-  StageHarness h;
+  SettingsHarness h;
   ASSERT_EQ(::symlink("/proc/self/mem", h.dir.at("MEM.CFG").c_str()), 0);
   EXPECT_EQ(runSettings(h, {"@MEM.CFG"}), ExitCode::IoError);
   EXPECT_EQ(h.output(), "Reading configuration file MEM.CFG. . .\r\n\r\nError reading configuration file\r\n\r\n");

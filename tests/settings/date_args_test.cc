@@ -79,10 +79,10 @@ TEST(DateSwitches, FromAndToTests) {
   };
   for (const WindowCase& c : cases) {
     SCOPED_TRACE(c.params.front());
-    StageHarness h;
+    SettingsHarness h;
     EXPECT_EQ(runSettings(h, c.params), std::nullopt);
-    EXPECT_EQ(h.ctx.settings.fromDate, c.from);
-    EXPECT_EQ(h.ctx.settings.toDate, c.to);
+    EXPECT_EQ(h.settings.fromDate, c.from);
+    EXPECT_EQ(h.settings.toDate, c.to);
     EXPECT_EQ(h.output(), c.output);
   }
 }

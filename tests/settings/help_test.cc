@@ -42,14 +42,14 @@ TEST(Help, ShownForQuestionMarkAnywhereAndForHelpWords) {
   };
   for (const auto& params : asks) {
     SCOPED_TRACE(params.back());
-    StageHarness h;
+    SettingsHarness h;
     EXPECT_EQ(runSettings(h, params), ExitCode::HelpShown);
     EXPECT_EQ(h.output(), kHelp);
   }
 }
 
 TEST(Help, VersionEndsTheRunQuietly) {
-  StageHarness h;
+  SettingsHarness h;
   EXPECT_EQ(runSettings(h, {"/M-", "/I-", "/O-", "--Version"}), ExitCode::Done);
   EXPECT_EQ(h.output(), "");
 }
@@ -63,7 +63,7 @@ TEST(Help, LookAlikesAndTextBeyond255AreNotSeen) {
   };
   for (const auto& params : runs) {
     SCOPED_TRACE(params.back());
-    StageHarness h;
+    SettingsHarness h;
     EXPECT_EQ(runSettings(h, params), std::nullopt);
     EXPECT_EQ(h.output(), "");
   }

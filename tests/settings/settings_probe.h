@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/exit_code.h"
+#include "core/exit_code.h"
 #include "settings/run_settings.h"
 #include "settings/settings_stage.h"
 #include "support/stage_harness.h"
@@ -30,8 +30,13 @@ inline std::string describe(const RunSettings& s) {
          " skip=" + s.skipPath.str() + " report=" + s.reportPath.str() + " flags=" + flags;
 }
 
-inline std::optional<ExitCode> runSettings(StageHarness& h, const std::vector<std::string>& params) {
-  return h.run([&] { runSettingsStage(h.ctx, params); });
+// A harness that keeps what the settings stage made.
+struct SettingsHarness : StageHarness {
+  RunSettings settings;
+};
+
+inline std::optional<ExitCode> runSettings(SettingsHarness& h, const std::vector<std::string>& params) {
+  return h.run([&] { h.settings = readRunSettings(h.console, h.fs(), params); });
 }
 
 }  // namespace qv::test

@@ -48,20 +48,20 @@ TEST(Switches, TableOfCommandLines) {
   };
   for (const SwitchCase& c : cases) {
     SCOPED_TRACE(c.params.empty() ? "(none)" : c.params.front());
-    StageHarness h;
+    SettingsHarness h;
     EXPECT_EQ(runSettings(h, c.params), std::nullopt);
-    EXPECT_EQ(describe(h.ctx.settings), c.settings);
+    EXPECT_EQ(describe(h.settings), c.settings);
     EXPECT_EQ(h.output(), "");
   }
 }
 
 TEST(Switches, LongParametersAreCutNotOverrun) {
-  StageHarness h;
+  SettingsHarness h;
   const std::string path = "/S:C:\\" + std::string(400, 'd');
   // Each parameter keeps its first 255 characters: the "N" after 100000 slashes is not seen.
   EXPECT_EQ(runSettings(h, {path, std::string(100000, '/') + "N"}), std::nullopt);
-  EXPECT_EQ(h.ctx.settings.statusPath.str(), "C:\\" + std::string(249, 'D'));
-  EXPECT_FALSE(h.ctx.settings.doNetMail);
+  EXPECT_EQ(h.settings.statusPath.str(), "C:\\" + std::string(249, 'D'));
+  EXPECT_FALSE(h.settings.doNetMail);
 }
 
 TEST(Switches, ReportDirectoryOnAnUnusableDriveFallsBackToTheBareName) {
@@ -71,9 +71,9 @@ TEST(Switches, ReportDirectoryOnAnUnusableDriveFallsBackToTheBareName) {
   };
   for (const Case& c : std::vector<Case>{{"/R:Q:\\REP\\WEEK.TXT", "WEEK.TXT"}, {"/R:Q:\\", "QUOR.VEX"}}) {
     SCOPED_TRACE(c.param);
-    StageHarness h;
+    SettingsHarness h;
     EXPECT_EQ(runSettings(h, {c.param}), std::nullopt);
-    EXPECT_EQ(h.ctx.settings.reportPath.str(), c.report);
+    EXPECT_EQ(h.settings.reportPath.str(), c.report);
     EXPECT_EQ(h.output(), "Invalid report directory specified.\r\n");
   }
 }
@@ -91,7 +91,7 @@ TEST(Switches, RefusedCombinationsAbort) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.params.front());
-    StageHarness h;
+    SettingsHarness h;
     EXPECT_EQ(runSettings(h, c.params), ExitCode::Aborted);
     EXPECT_EQ(h.output(), c.output);
   }

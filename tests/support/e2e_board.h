@@ -14,15 +14,29 @@
 #include <string_view>
 #include <vector>
 
-#include "support/board_files.h"
+#include "board_files.h"
+#include "core/version.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
 namespace qv::test {
 
+// The end-to-end suites build their boards' records with the board writer.
+using boardgen::boardRecord;
+using boardgen::boardRecordRaw;
+using boardgen::kEchoMail;
+using boardgen::kGroupMail;
+using boardgen::kNetMail;
+using boardgen::statusRecord;
+using boardgen::statusRecordRaw;
+
 class E2eBoard {
  public:
-  static inline const std::string kBanner = "\r\nQuorvex v1.2 - network mail traffic reports for Telegard\r\n\r\n";
+  static inline const std::string kBanner =
+      "\r\n" + std::string(kProgramVersion) + " - network mail traffic reports for Telegard\r\n\r\n";
+  // The report's last two lines.
+  static inline const std::string kClosing =
+      "Report compiled by:  " + std::string(kProgramVersion) + "\r\n" + std::string(79, '=') + "\r\n";
 
   explicit E2eBoard(const std::string& systemName = "Test Board");
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bbs/base_table.h"
+#include "draw.h"  // beside this header
 #include "log/base_index.h"
 #include "log/mail_log_format.h"
 #include "log/traffic_lane.h"
@@ -86,25 +87,6 @@ inline LogTally tallyLog(std::string_view log, BaseTable bases, std::optional<La
   }
   return tally;
 }
-
-// The same pseudo-random draws from the same seed on every machine, for
-// tests that make up logs.
-class Draw {
- public:
-  explicit Draw(std::uint64_t seed) : seed_(seed) {}
-  // A number from 0 to below - 1.
-  unsigned next(unsigned below) {
-    seed_ = seed_ * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<unsigned>(seed_ >> 33) % below;
-  }
-  template <typename List>
-  auto pick(const List& list) {
-    return list[next(static_cast<unsigned>(std::size(list)))];
-  }
-
- private:
-  std::uint64_t seed_;
-};
 
 // The lane kinds this processor runs, None included.
 inline std::vector<LaneKind> runnableLanes() {

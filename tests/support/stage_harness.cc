@@ -17,8 +17,7 @@ StageHarness::StageHarness(const std::string& cwd, const std::string& hostPath) 
 
 void StageHarness::reopen(const std::string& cwd, const std::string& hostPath) {
   auto next = makeFs(dir, cwd, hostPath);
-  // The context keeps its reference: swap the file system's state in place.
-  *fs_ = std::move(*next);
+  fs_ = std::move(next);
 }
 
 std::optional<ExitCode> StageHarness::run(const std::function<void()>& stage) {

@@ -2,7 +2,7 @@
 //
 //   StageHarness h;   // C: is h.dir, and the current directory is its root
 //   h.dir.write("STATUS.DAT", ...);
-//   EXPECT_EQ(h.run([&] { loadStatusRecord(h.ctx); }), std::nullopt);
+//   EXPECT_EQ(h.run([&] { loadStatusRecord(h.console, h.fs(), "C:\\STATUS.DAT"); }), std::nullopt);
 //   EXPECT_EQ(h.output(), "Reading C:\\STATUS.DAT . . .\r\n");
 #pragma once
 
@@ -12,9 +12,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/console.h"
-#include "app/exit_code.h"
-#include "app/run_context.h"
+#include "core/console.h"
+#include "core/exit_code.h"
 #include "platform/posix_file_system.h"
 #include "support/temp_dir.h"
 
@@ -33,15 +32,16 @@ class StageHarness {
   // A new file system view, e.g. after changing the current directory or PATH.
   void reopen(const std::string& cwd, const std::string& hostPath = "");
 
+  const platform::FileSystem& fs() const { return *fs_; }
+
   TempDir dir;
 
  private:
   std::ostringstream out_;
-  Console console_{out_};
   std::unique_ptr<platform::PosixFileSystem> fs_;
 
  public:
-  RunContext ctx{console_, *fs_};  // declared after the file system it refers to
+  Console console{out_};  // what the stages print, as output() gives it
 };
 
 }  // namespace qv::test

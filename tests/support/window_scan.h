@@ -62,9 +62,10 @@ struct Outcome {
   std::vector<std::int64_t> counts;  // inbound and outbound of each entry
 
   std::string describe() const {
-    std::string text = "header " + std::to_string(part.sawHeader) + " " + part.day.str() + "/" + part.month.str() +
-                       "/" + part.year.str() + ", ends window " + std::to_string(part.endsWindow) + ", text " +
-                       std::to_string(part.endsText) + ", failed " + std::to_string(part.failed) + ", counts";
+    std::string text = "header " + std::to_string(part.sawHeader) + " " + part.date.day.str() + "/" +
+                       part.date.month.str() + "/" + part.date.year.str() + ", ends window " +
+                       std::to_string(part.endsWindow) + ", text " + std::to_string(part.endsText) + ", failed " +
+                       std::to_string(part.failed) + ", counts";
     for (std::int64_t count : counts) text += " " + std::to_string(count);
     if (part.endsWindow || part.endsText) text += ", unread from " + std::to_string(part.unreadFrom);
     return text;

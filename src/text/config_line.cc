@@ -1,4 +1,4 @@
-#include "settings/config_line.h"
+#include "text/config_line.h"
 
 #include "text/text_ops.h"
 

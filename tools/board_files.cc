@@ -1,8 +1,8 @@
-#include "support/board_files.h"
+#include "board_files.h"
 
 #include <algorithm>
 
-namespace qv::test {
+namespace qv::boardgen {
 namespace {
 
 constexpr std::size_t kStatusSize = 5666;
@@ -47,4 +47,4 @@ std::string boardRecord(std::string_view name, std::string_view fileName, std::u
   return boardRecordRaw(lengthOf(name, 40), name, lengthOf(fileName, 8), fileName, baseType);
 }
 
-}  // namespace qv::test
+}  // namespace qv::boardgen

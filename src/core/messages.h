@@ -3,13 +3,11 @@
 
 #include <string_view>
 
-#include "app/console.h"
-#include "app/exit_code.h"
+#include "core/console.h"
+#include "core/exit_code.h"
+#include "core/version.h"
 
 namespace qv {
-
-// The program's name and version, as the banner and the report footer show it.
-inline constexpr std::string_view kProgramVersion = "Quorvex v1.2";
 
 // An empty line, the banner line and another empty line.
 void printBanner(Console& console);

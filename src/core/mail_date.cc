@@ -1,4 +1,4 @@
-#include "settings/mail_date.h"
+#include "core/mail_date.h"
 
 #include <tuple>
 

@@ -1,5 +1,6 @@
-// Builds the bytes of the board's own data files for test fixtures:
-// STATUS.DAT records (5666 bytes) and BOARDS.DAT records (223 bytes).
+// Builds the bytes of the board's own data files, STATUS.DAT records (5666
+// bytes) and BOARDS.DAT records (223 bytes), for the example board, the
+// benchmark's boards and the tests' fixtures.
 //
 //   h.dir.write("STATUS.DAT", statusRecord("C:\\BBS\\DATA", "My Board"));
 //   h.dir.write("BBS/DATA/BOARDS.DAT", boardRecord("Net", "NETMAIL", 1) +
@@ -13,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace qv::test {
+namespace qv::boardgen {
 
 inline constexpr std::uint8_t kNetMail = 1;
 inline constexpr std::uint8_t kEchoMail = 2;
@@ -31,4 +32,4 @@ std::string statusRecordRaw(std::uint8_t dataPathLength, std::string_view dataPa
 std::string boardRecordRaw(std::uint8_t nameLength, std::string_view name, std::uint8_t fileNameLength,
                            std::string_view fileName, std::uint8_t baseType);
 
-}  // namespace qv::test
+}  // namespace qv::boardgen
