@@ -31,10 +31,11 @@ void checkHeader(std::string_view line) {
   bool header = qv::isDateHeader(line);
   FUZZ_CHECK(header == (line.find("----------") != std::string_view::npos));
 
-  qv::ShortText<2> day = "xx", month = "xx", year = "xx";
-  qv::readHeaderDate(line, day, month, year);
-  FUZZ_CHECK(day == expectedDateText(line, 17));
-  FUZZ_CHECK(year == expectedDateText(line, 24));
+  qv::HeaderDate date{"xx", "xx", "xx"};
+  qv::readHeaderDate(line, date);
+  const qv::ShortText<2>& month = date.month;
+  FUZZ_CHECK(date.day == expectedDateText(line, 17));
+  FUZZ_CHECK(date.year == expectedDateText(line, 24));
   std::string_view name = line.size() >= 20 ? line.substr(19, 3) : std::string_view{};
   bool known = false;
   for (std::size_t m = 1; m <= 12; ++m) {

@@ -7,19 +7,12 @@
 
 #include "log/traffic_tally.h"
 #include "support/draw.h"
+#include "support/log_builders.h"
 
 namespace qv {
 namespace {
 
-BaseTable tableOf(const std::vector<std::string>& names) {
-  BaseTable table;
-  for (const std::string& name : names) {
-    BaseEntry entry;
-    entry.fileName = name;
-    table.entries.push_back(entry);
-  }
-  return table;
-}
+using test::tableOf;
 
 // The index must answer every name exactly as the walk from entry 1 does.
 void expectSameAsWalk(const BaseTable& table, const std::vector<std::string>& names) {

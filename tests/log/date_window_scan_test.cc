@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "log/mail_log_format.h"
 #include "support/faulty_file_system.h"
+#include "support/log_builders.h"
 #include "support/stage_harness.h"
 
 namespace qv {
@@ -16,19 +16,7 @@ namespace {
 
 using test::StageHarness;
 
-// A date header with the day, month text and year as the columns hold them.
-std::string rawHeader(std::string_view day, std::string_view month, std::string_view year) {
-  return "----------  Thu " + std::string(day) + " " + std::string(month) + " " + std::string(year) +
-         " 14:02:11, mail run begins";
-}
-
-// A date header for month/day/year, written as the mail processor writes it.
-std::string header(int month, int day, int year) {
-  char dd[3], yy[3];
-  std::snprintf(dd, sizeof dd, "%02d", day);
-  std::snprintf(yy, sizeof yy, "%02d", year);
-  return rawHeader(dd, MonthNames[static_cast<std::size_t>(month - 1)].substr(0, 3), yy);
-}
+using test::headerLine;
 
 std::string inbound(int count) {
   return "  Inbound  Sysop Chat (ABC) - " + std::to_string(count) + " of " + std::to_string(count) +
@@ -59,13 +47,7 @@ std::string planName(const StretchPlan& plan) {
 
 constexpr std::string_view kLogPath = "C:\\TELEMAIL.LOG";
 
-BaseTable abcTable() {
-  BaseTable bases;
-  BaseEntry abc;
-  abc.fileName = "ABC";
-  bases.entries.push_back(abc);
-  return bases;
-}
+BaseTable abcTable() { return test::tableOf({"ABC"}); }
 
 std::string dayMonthYear(const HeaderDate& date) {
   return date.day.str() + "/" + date.month.str() + "/" + date.year.str();
@@ -93,8 +75,8 @@ MailDate date(int month, int day, int year) {
 
 TEST(ScanMailLog, CountsFromTheFirstHeaderToTheEndWithoutDates) {
   for (const StretchPlan& plan : kPlans) {
-    ScanRun run(joinLines({"Log opened", inbound(100), header(12, 10, 94), inbound(2), outbound(3),
-                           "  Purge (ABC) - 50 of 50 Inbound", header(12, 11, 94), inbound(4)}),
+    ScanRun run(joinLines({"Log opened", inbound(100), headerLine(12, 10, 94), inbound(2), outbound(3),
+                           "  Purge (ABC) - 50 of 50 Inbound", headerLine(12, 11, 94), inbound(4)}),
                 {}, {}, true, plan);
     EXPECT_EQ(run.code, std::nullopt) << planName(plan);
     EXPECT_EQ(run.h.output(), std::string(kProcessing) + "\r\n") << planName(plan);
@@ -123,119 +105,125 @@ TEST(ScanMailLog, DateWindow) {
       {"FROM only: a later year opens the window whatever its month",
        date(12, 15, 94),
        {},
-       {{header(12, 10, 94), 1}, {header(1, 5, 95), 2}, {header(1, 6, 95), 4}},
+       {{headerLine(12, 10, 94), 1}, {headerLine(1, 5, 95), 2}, {headerLine(1, 6, 95), 4}},
        6,
        "05/01/95",
        "06/01/95"},
       {"FROM met exactly, start header is the last header: the period ends on its date",
        date(12, 10, 94),
        {},
-       {{header(12, 9, 94), 1}, {header(12, 10, 94), 2}},
+       {{headerLine(12, 9, 94), 1}, {headerLine(12, 10, 94), 2}},
        2,
        "10/12/94",
        "10/12/94"},
       {"TO only: a header dated TO goes on, the next one ends the window",
        {},
        date(12, 20, 94),
-       {{header(12, 19, 94), 1}, {header(12, 20, 94), 2}, {header(12, 21, 94), 4}, {header(12, 22, 94), 8}},
+       {{headerLine(12, 19, 94), 1},
+        {headerLine(12, 20, 94), 2},
+        {headerLine(12, 21, 94), 4},
+        {headerLine(12, 22, 94), 8}},
        3,
        "19/12/94",
        "20/12/94"},
       {"TO texts get their leading zero",
        {},
        date(1, 5, 95),
-       {{header(1, 4, 95), 1}, {header(1, 6, 95), 2}},
+       {{headerLine(1, 4, 95), 1}, {headerLine(1, 6, 95), 2}},
        1,
        "04/01/95",
        "05/01/95"},
       {"both dates",
        date(12, 10, 94),
        date(12, 20, 94),
-       {{header(12, 1, 94), 1}, {header(12, 10, 94), 2}, {header(12, 15, 94), 4}, {header(12, 21, 94), 8}},
+       {{headerLine(12, 1, 94), 1},
+        {headerLine(12, 10, 94), 2},
+        {headerLine(12, 15, 94), 4},
+        {headerLine(12, 21, 94), 8}},
        6,
        "10/12/94",
        "20/12/94"},
       {"TO never reached: the last header ends the period",
        date(12, 10, 94),
        date(12, 31, 94),
-       {{header(12, 10, 94), 1}, {header(12, 11, 94), 2}},
+       {{headerLine(12, 10, 94), 1}, {headerLine(12, 11, 94), 2}},
        3,
        "10/12/94",
        "11/12/94"},
       {"a window across 1999-2000",
        date(12, 30, 99),
        date(1, 1, 1),
-       {{header(12, 29, 99), 1},
-        {header(12, 30, 99), 2},
-        {header(1, 1, 0), 4},
-        {header(12, 31, 0), 8},
-        {header(1, 2, 1), 16}},
+       {{headerLine(12, 29, 99), 1},
+        {headerLine(12, 30, 99), 2},
+        {headerLine(1, 1, 0), 4},
+        {headerLine(12, 31, 0), 8},
+        {headerLine(1, 2, 1), 16}},
        14,
        "30/12/99",
        "01/01/01"},
       {"a TO date typed with year 100 (2000) ends the period in 00",
        {},
        date(1, 15, 100),
-       {{header(12, 30, 99), 1}, {header(1, 14, 0), 2}, {header(1, 16, 0), 4}},
+       {{headerLine(12, 30, 99), 1}, {headerLine(1, 14, 0), 2}, {headerLine(1, 16, 0), 4}},
        3,
        "30/12/99",
        "15/01/00"},
       {"TO in 1999 stops at the first header of 2000",
        {},
        date(12, 31, 99),
-       {{header(12, 30, 99), 1}, {header(1, 1, 0), 2}, {header(1, 2, 0), 4}},
+       {{headerLine(12, 30, 99), 1}, {headerLine(1, 1, 0), 2}, {headerLine(1, 2, 0), 4}},
        1,
        "30/12/99",
        "31/12/99"},
       {"FROM in 1990 opens at a later header of 1990",
        date(6, 1, 90),
        {},
-       {{header(5, 30, 90), 1}, {header(6, 2, 90), 2}},
+       {{headerLine(5, 30, 90), 1}, {headerLine(6, 2, 90), 2}},
        2,
        "02/06/90",
        "02/06/90"},
       {"FROM in 1990 opens at a header of 1991",
        date(6, 1, 90),
        {},
-       {{header(1, 1, 91), 1}},
+       {{headerLine(1, 1, 91), 1}},
        1,
        "01/01/91",
        "01/01/91"},
       {"a header of 89 lies in 2089, past a TO in the nineties",
        {},
        date(12, 31, 95),
-       {{header(1, 1, 90), 1}, {header(1, 1, 95), 2}, {header(1, 1, 89), 4}},
+       {{headerLine(1, 1, 90), 1}, {headerLine(1, 1, 95), 2}, {headerLine(1, 1, 89), 4}},
        3,
        "01/01/90",
        "31/12/95"},
       {"a start header past TO opens an empty window",
        date(12, 1, 94),
        date(12, 5, 94),
-       {{header(12, 10, 94), 1}, {header(12, 11, 94), 2}},
+       {{headerLine(12, 10, 94), 1}, {headerLine(12, 11, 94), 2}},
        0,
        "10/12/94",
        "05/12/94"},
       {"unrecognised months read as month 0 before any recognised one",
        {},
        {},
-       {{rawHeader("05", "JAN", "95"), 1}, {rawHeader("06", "jan", "95"), 2}},
+       {{headerLine("05", "JAN", "95"), 1}, {headerLine("06", "jan", "95"), 2}},
        3,
        "05/0 /95",
        "06/0 /95"},
       {"a header of month 0 lies before a FROM in its year",
        date(1, 5, 95),
        {},
-       {{rawHeader("05", "JAN", "95"), 1}, {header(1, 6, 95), 2}},
+       {{headerLine("05", "JAN", "95"), 1}, {headerLine(1, 6, 95), 2}},
        2,
        "06/01/95",
        "06/01/95"},
       {"an unrecognised month keeps the month of the header before it",
        date(1, 1, 95),
        {},
-       {{header(12, 30, 94), 1},
-        {rawHeader("02", "JAN", "95"), 2},
-        {header(1, 3, 95), 4},
-        {rawHeader("04", "Xxx", "95"), 8}},
+       {{headerLine(12, 30, 94), 1},
+        {headerLine("02", "JAN", "95"), 2},
+        {headerLine(1, 3, 95), 4},
+        {headerLine("04", "Xxx", "95"), 8}},
        14,
        "02/12/95",
        "04/01/95"},
@@ -266,14 +254,14 @@ TEST(ScanMailLog, StartDateNotFound) {
     MailDate from;
     std::string message;
   } cases[] = {
-      {"every header before FROM", joinLines({header(11, 30, 99), inbound(5)}), date(12, 1, 99),
+      {"every header before FROM", joinLines({headerLine(11, 30, 99), inbound(5)}), date(12, 1, 99),
        "Start date 12/1/99 not found.  Aborting program . . ."},
       {"no header at all",
        joinLines({inbound(5), outbound(5)}),
        {},
        "Start date 0/0/0 not found.  Aborting program . . ."},
       {"an empty log", "", {}, "Start date 0/0/0 not found.  Aborting program . . ."},
-      {"a year of three digits", joinLines({header(1, 1, 95)}), date(1, 5, 199),
+      {"a year of three digits", joinLines({headerLine(1, 1, 95)}), date(1, 5, 199),
        "Start date 1/5/199 not found.  Aborting program . . ."},
   };
   for (const Case& c : cases) {
@@ -298,7 +286,7 @@ TEST(ScanMailLog, IoErrorsEndTheProcessingLine) {
 
 TEST(ScanMailLog, ReadFailureEndsTheRun) {
   StageHarness h;
-  h.dir.write("TELEMAIL.LOG", header(12, 10, 94) + "\r\n" + inbound(1) + "\r\n");
+  h.dir.write("TELEMAIL.LOG", headerLine(12, 10, 94) + "\r\n" + inbound(1) + "\r\n");
   std::ostringstream out;
   Console console(out);
   test::FaultyFileSystem fs(h.fs(), std::string(kLogPath), test::FaultyFileSystem::Fault::FailReads);
@@ -316,7 +304,7 @@ TEST(ScanMailLog, TellsHowTheWindowEnded) {
       {"a header past TO", date(12, 10, 94), WindowEnd::HeaderPastTo},
       {"the start header past TO", date(12, 9, 94), WindowEnd::StartPastTo},
   };
-  const std::string log = joinLines({header(12, 10, 94), inbound(1), header(12, 11, 94), inbound(2)});
+  const std::string log = joinLines({headerLine(12, 10, 94), inbound(1), headerLine(12, 11, 94), inbound(2)});
   for (const Case& c : cases) {
     for (const StretchPlan& plan : kPlans) {
       ScanRun run(log, {}, c.to, true, plan);
@@ -326,8 +314,8 @@ TEST(ScanMailLog, TellsHowTheWindowEnded) {
 }
 
 TEST(ScanMailLog, OddBytesAndLineEnds) {
-  std::string longLine = std::string(250, ' ') + inbound(64);        // its count lies past column 255
-  std::string log = header(12, 10, 94) + "\n" + inbound(1) + "\n" +  // Unix line ends
+  std::string longLine = std::string(250, ' ') + inbound(64);            // its count lies past column 255
+  std::string log = headerLine(12, 10, 94) + "\n" + inbound(1) + "\n" +  // Unix line ends
                     "  Inbound (ABC) - 2 of 2" + std::string("\0\x01\xff", 3) + "\r\n" + longLine + "\r\n" +
                     inbound(4) + "\r" + inbound(8) + "\x1a" + inbound(16) + "\r\n";
   for (const StretchPlan& plan : kPlans) {

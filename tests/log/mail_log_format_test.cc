@@ -6,20 +6,16 @@
 #include <vector>
 
 #include "support/draw.h"
+#include "support/log_builders.h"
 #include "text/text_ops.h"
 
 namespace qv {
 namespace {
 
-// A header as the mail processor writes it: day in columns 17-18, month
-// name in 20-22, year in 24-25.
-std::string header(std::string_view day, std::string_view month, std::string_view year) {
-  return "----------  Thu " + std::string(day) + " " + std::string(month) + " " + std::string(year) +
-         " 14:02:11, mail run begins";
-}
+using test::headerLine;
 
 TEST(IsDateHeader, FindsTenHyphensAnywhere) {
-  EXPECT_TRUE(isDateHeader(header("05", "Jan", "95")));
+  EXPECT_TRUE(isDateHeader(headerLine("05", "Jan", "95")));
   EXPECT_TRUE(isDateHeader("----------"));
   EXPECT_TRUE(isDateHeader("text -- then ------------ more"));
   EXPECT_TRUE(isDateHeader("(ABC) - 3 of 3 Inbound ----------"));  // a header whatever else it holds
@@ -35,15 +31,15 @@ TEST(ReadHeaderDate, TakesColumnsAndAppliesZeroFix) {
     std::string monthBefore;
     std::string day, month, year;
   } cases[] = {
-      {header("05", "Jan", "95"), "  ", "05", "01", "95"},
-      {header("31", "Dec", "99"), "  ", "31", "12", "99"},
-      {header(" 7", "Oct", " 0"), "  ", "07", "10", "00"},  // leading blank becomes 0
-      {header("7 ", "Nov", "94"), "  ", "7 ", "11", "94"},  // a blank in second place stays
-      {header("05", "JAN", "95"), "03", "05", "03", "95"},  // unknown month keeps the old one
-      {header("05", "jan", "95"), "12", "05", "12", "95"},
-      {header("05", "Xyz", "95"), "  ", "05", "0 ", "95"},      // two blanks become "0 "
-      {header("ab", "Mar", "cd"), "  ", "ab", "03", "cd"},      // non-digits are kept as they are
-      {header("05", "Janvier", "95"), "  ", "05", "01", "ie"},  // only 20-22 compared
+      {headerLine("05", "Jan", "95"), "  ", "05", "01", "95"},
+      {headerLine("31", "Dec", "99"), "  ", "31", "12", "99"},
+      {headerLine(" 7", "Oct", " 0"), "  ", "07", "10", "00"},  // leading blank becomes 0
+      {headerLine("7 ", "Nov", "94"), "  ", "7 ", "11", "94"},  // a blank in second place stays
+      {headerLine("05", "JAN", "95"), "03", "05", "03", "95"},  // unknown month keeps the old one
+      {headerLine("05", "jan", "95"), "12", "05", "12", "95"},
+      {headerLine("05", "Xyz", "95"), "  ", "05", "0 ", "95"},      // two blanks become "0 "
+      {headerLine("ab", "Mar", "cd"), "  ", "ab", "03", "cd"},      // non-digits are kept as they are
+      {headerLine("05", "Janvier", "95"), "  ", "05", "01", "ie"},  // only 20-22 compared
       // Short lines: only the characters that are there.
       {"----------      12 Fe", "  ", "12", "0 ", ""},  // 21 chars: month cut short, no year
       {"----------      12 F", "04", "12", "04", ""},   // 20 chars
@@ -64,7 +60,7 @@ TEST(ReadHeaderDate, KnowsEveryMonth) {
   const char* expected[] = {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12"};
   for (std::size_t m = 0; m < MonthNames.size(); ++m) {
     HeaderDate date;
-    readHeaderDate(header("01", MonthNames[m].substr(0, 3), "95"), date);
+    readHeaderDate(headerLine("01", MonthNames[m].substr(0, 3), "95"), date);
     EXPECT_EQ(date.month.str(), expected[m]) << MonthNames[m];
   }
 }
