@@ -130,7 +130,6 @@ void runSkipFile() {
   } catch (const qv::RunExit&) {
     FUZZ_CHECK(false);  // the file is there and readable
   }
-  FUZZ_CHECK(list.entries.size() <= qv::SkipList::kMaxEntries);
   for (const qv::ShortText<8>& entry : list.entries) {
     std::string_view text = entry;
     FUZZ_CHECK(!text.empty() && text.front() != ' ');

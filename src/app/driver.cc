@@ -34,7 +34,6 @@ void runStages(Console& console, const platform::FileSystem& fs, std::span<const
                                 .stripColor = settings.stripColor,
                                 .skipList = loadSkipList(console, fs, files.skipPath)};
   const BaseTable bases = readBaseTable(console, fs, board.boardsPath, selection);
-  reportLeftOutBases(console, bases);
   requireSelectedBases(console, bases);
 
   ScanResult scan = scanMailLog(console, fs, files.logPath, {.from = settings.fromDate, .to = settings.toDate}, bases,

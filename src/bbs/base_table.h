@@ -16,10 +16,10 @@ struct BaseEntry {
   std::int64_t outbound = 0;
 };
 
+// As many bases as BOARDS.DAT selects: a base left out of the report would
+// have its traffic purged unreported.
 struct BaseTable {
-  static constexpr std::size_t kMaxEntries = 255;
   std::vector<BaseEntry> entries;  // entry number k is entries[k - 1]
-  std::size_t leftOut = 0;         // selected bases that found no room
 };
 
 }  // namespace qv

@@ -88,13 +88,13 @@ constexpr std::uint64_t wordOf(std::string_view text) {
 
 // Counters the lane adds to, [entry][0 inbound, 1 outbound]; row 0 takes
 // what counts for no base, so that adding needs no test.
-using LaneTally = std::array<std::array<std::int64_t, 2>, BaseTable::kMaxEntries + 1>;
+using LaneTally = std::array<std::array<std::int64_t, 2>, kLaneBases + 1>;
 
 // The entry of the first base with this name; the first slot at once, a
 // collision the index's way.
 [[gnu::always_inline]] inline std::size_t findBase(const BaseIndex& index, const char* name, unsigned length) {
   const std::uint64_t word = load64(name) & below(8 * length);
-  const BaseIndex::Slot& slot = index.slots[base_index_detail::slotOf(word, length)];
+  const BaseIndex::Slot& slot = index.slots[base_index_detail::slotOf(index, word, length)];
   const bool same = slot.word == word && slot.length == length;
   if (!same && slot.entry != 0) [[unlikely]] {
     return lookupBase(index, std::string_view(name, length));
@@ -461,7 +461,7 @@ std::size_t tallyPlainLines(std::string_view bytes, BaseTable& bases, const Base
   // A line's masks and words are read up to 82 bytes past its start, line
   // ends up to 64 bytes past the last buffered byte.
   static_assert(TextReader::kReadAhead >= 83, "the lane reads past the buffered bytes");
-  if (kind == LaneKind::None || bytes.empty()) return 0;
+  if (kind == LaneKind::None || bytes.empty() || bases.entries.size() > kLaneBases) return 0;
   EndPlaces places;
   LaneBatch batch;
   LaneTally tally{};
@@ -470,7 +470,7 @@ std::size_t tallyPlainLines(std::string_view bytes, BaseTable& bases, const Base
   taken = kind == LaneKind::Avx512 ? avx512Lane(bytes.data(), bytes.size(), bases, index, places, batch, tally)
                                    : avx2Lane(bytes.data(), bytes.size(), bases, index, places, batch, tally);
 #endif
-  addTally(tally, bases.entries.data(), std::min(bases.entries.size(), BaseTable::kMaxEntries));
+  addTally(tally, bases.entries.data(), bases.entries.size());
   return taken;
 }
 

@@ -31,11 +31,14 @@ LaneKind bestLaneKind();
 // True when this processor can run kind.
 bool laneRuns(LaneKind kind);
 
+// The most bases the lane keeps counters for on its stack; a larger table
+// is counted line by line, the careful way.
+inline constexpr std::size_t kLaneBases = 255;
+
 // Tallies the lines at the start of bytes into bases and returns how many
 // bytes it took: whole lines with their line ends, up to the first line it
-// leaves to the caller. TextReader::kReadAhead bytes past bytes' end must be
-// readable (their content does not matter). kind must be one laneRuns()
-// accepts; index is bases' index.
+// leaves to the caller (none with a table of more than kLaneBases). TextReader::kReadAhead bytes past bytes' end must
+// be readable (their content does not matter). kind must be one laneRuns() accepts; index is bases' index.
 std::size_t tallyPlainLines(std::string_view bytes, BaseTable& bases, const BaseIndex& index,
                             LaneKind kind = bestLaneKind());
 

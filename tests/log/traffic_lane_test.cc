@@ -28,16 +28,28 @@ BaseTable laneTable() {
   return table;
 }
 
-// The same, filled to the table's 255 entries with F1 to F247: most of the
+// The same, filled to the lane's 255 entries with F1 to F247: most of the
 // names F1 to F999 in a log then share a slot of the base index with some
 // base's name, the first look at a slot does not settle it.
 BaseTable fullTable() {
   BaseTable table = laneTable();
-  for (int i = 1; table.entries.size() < BaseTable::kMaxEntries; ++i) {
+  for (int i = 1; table.entries.size() < kLaneBases; ++i) {
     BaseEntry entry;
     entry.fileName = "F" + std::to_string(i);
     table.entries.push_back(entry);
   }
+  return table;
+}
+
+// More bases than the lane keeps counters for.
+BaseTable largeBoard() {
+  BaseTable table = fullTable();
+  for (int i = 1; table.entries.size() < 2 * kLaneBases; ++i) {
+    BaseEntry entry;
+    entry.fileName = "G" + std::to_string(i);
+    table.entries.push_back(entry);
+  }
+  std::swap(table.entries.front(), table.entries.back());  // a lane base's counter past the lane's rows
   return table;
 }
 
@@ -189,7 +201,8 @@ TEST(TrafficLane, AgreesWithTheCarefulPathOnRandomLogs) {
     static constexpr std::size_t kBuffers[] = {1, 33, 64, 65, 200, 4096, TextReader::kDefaultBuffer};
     const std::size_t buffer = draw.pick(kBuffers);
     const std::size_t chunk = draw.next(3) == 0 ? 1 + draw.next(300) : std::size_t{1} << 20;
-    const BaseTable table = round % 2 == 0 ? laneTable() : fullTable();
+    // A board beyond the lane's counters is counted the careful way alone.
+    const BaseTable table = round % 3 == 0 ? laneTable() : round % 3 == 1 ? fullTable() : largeBoard();
     const LogTally careful = tallyLog(log, table, std::nullopt, buffer, chunk);
     for (LaneKind kind : runnableLanes()) {
       const LogTally fast = tallyLog(log, table, kind, buffer, chunk);
