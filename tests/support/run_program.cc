@@ -69,6 +69,7 @@ ProgramRun runProgram(const std::vector<std::string>& args, const ProgramOptions
     int devNull = ::open("/dev/null", O_RDONLY);
     ::dup2(devNull, 0);
     if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(126);
+    if (options.removeCwd && ::rmdir(options.cwd.c_str()) != 0) ::_exit(126);
     auto limit = [](int resource, long bytes) {
       if (bytes == 0) return;
       rlimit value{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
@@ -77,6 +78,14 @@ ProgramRun runProgram(const std::vector<std::string>& args, const ProgramOptions
     limit(RLIMIT_FSIZE, options.fileSizeLimit);
     limit(RLIMIT_STACK, options.stackLimit);
     limit(RLIMIT_DATA, options.dataLimit);
+    if (options.output == ProgramOptions::Output::Closed) ::close(1);
+    if (options.output == ProgramOptions::Output::Broken) {
+      int gone[2];
+      if (::pipe(gone) != 0) ::_exit(124);
+      ::dup2(gone[1], 1);
+      ::close(gone[0]);
+      ::close(gone[1]);
+    }
     std::vector<char*> cargv, cenv;
     for (std::string& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
