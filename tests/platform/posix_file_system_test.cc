@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -295,6 +296,41 @@ TEST(HostFile, AFailedAppendLeavesTheFileAsItWas) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(dir.read("REPORT"), "history\r\n");
+}
+
+// An interrupt that arrives during the append waits until the append is
+// whole, then acts.
+TEST(HostFile, AnInterruptWaitsForTheAppend) {
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  const std::string text(1 << 20, 'r');
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipe[0]);
+    HostFile out(pipe[1]);
+    out.append(text);
+    ::_exit(0);  // not reached: the interrupt acts once the append is done
+  }
+  ::close(pipe[1]);
+  std::string got;
+  std::vector<char> buffer(4096);
+  bool interrupted = false;
+  while (true) {
+    ssize_t n = ::read(pipe[0], buffer.data(), buffer.size());
+    if (n <= 0) break;
+    got.append(buffer.data(), static_cast<std::size_t>(n));
+    if (!interrupted) {
+      interrupted = true;
+      ::kill(child, SIGINT);  // the append is under way, the pipe full behind it
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  ::close(pipe[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+  EXPECT_EQ(got.size(), text.size());
 }
 
 TEST(HostFile, AFullDeviceFailsTheWrite) {
