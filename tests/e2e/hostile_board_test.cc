@@ -10,6 +10,7 @@
 
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/e2e_board.h"
@@ -139,18 +140,19 @@ TEST_F(HostileBoard, APipeLogIsReadButNotPurged) {
   const std::string log = board.dir.at("BBS/TELEMAIL.LOG");
   ASSERT_EQ(::unlink(log.c_str()), 0);
   ASSERT_EQ(::mkfifo(log.c_str(), 0666), 0);
-  int feeder = ::open(log.c_str(), O_RDWR | O_CLOEXEC);  // the writer, open before the run
-  ASSERT_GE(feeder, 0);
-  ASSERT_EQ(::write(feeder, kLog.data(), kLog.size()), static_cast<ssize_t>(kLog.size()));
-  ProgramOptions options;
-  options.onOutput = [&](const std::string& output) {
-    if (output.find("Processing") != std::string::npos && feeder >= 0) {
-      ::close(feeder);  // the log's end
-      feeder = -1;
-    }
-  };
-  ProgramRun run = board.run({"/P"}, options);
-  if (feeder >= 0) ::close(feeder);
+  // The mailer's side: its open waits until the run opens the log, then it
+  // writes the log and closes, which ends the log.
+  std::thread feeder([&] {
+    int fd = ::open(log.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    EXPECT_EQ(::write(fd, kLog.data(), kLog.size()), static_cast<ssize_t>(kLog.size()));
+    ::close(fd);
+  });
+  ProgramRun run = board.run({"/P"});
+  // Should the run never have opened the log, this lets the feeder go.
+  int release = ::open(log.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  feeder.join();
+  if (release >= 0) ::close(release);
   EXPECT_EQ(run.exitCode, 6);
   EXPECT_EQ(run.output, E2eBoard::kBanner + kReading + kProcessing + writing("C:\\BBS\\QUOR.VEX") +
                             ioError("erasing", "C:\\BBS\\TELEMAIL.LOG"));
