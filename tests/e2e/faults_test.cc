@@ -40,10 +40,11 @@ class FaultBoard : public ::testing::Test {
   // The unprivileged run must be able to write the report in C:\BBS.
   void openBoardDirectory() { ASSERT_EQ(::chmod(board.dir.at("BBS").c_str(), 0777), 0); }
 
-  // Runs /P unprivileged with the report C:\BBS\QUOR.VEX as history (or
-  // none) and the board directory in dirMode: the report and the log stay as
-  // they were.
-  void expectReportLeftUntouched(const char* what, const std::string* history, mode_t reportMode, mode_t dirMode) {
+  // Runs /P (unprivileged unless asked otherwise) with the report
+  // C:\BBS\QUOR.VEX as history (or none) and the board directory in dirMode:
+  // the report and the log stay as they were.
+  void expectReportLeftUntouched(const char* what, const std::string* history, mode_t reportMode, mode_t dirMode,
+                                 bool unprivileged = true) {
     std::string report = board.dir.at("BBS/QUOR.VEX");
     ::unlink(report.c_str());
     if (history != nullptr) {
@@ -51,7 +52,7 @@ class FaultBoard : public ::testing::Test {
       ASSERT_EQ(::chmod(report.c_str(), reportMode), 0);
     }
     ASSERT_EQ(::chmod(board.dir.at("BBS").c_str(), dirMode), 0);
-    ProgramRun run = board.run({"/P"}, true);
+    ProgramRun run = board.run({"/P"}, unprivileged);
     EXPECT_EQ(run.exitCode, 6) << what << run.errors;
     EXPECT_EQ(run.output,
               E2eBoard::kBanner + kReading + kProcessing + kWriting + ioError("opening", "C:\\BBS\\QUOR.VEX"))
@@ -100,8 +101,11 @@ TEST_F(FaultBoard, AFailedAppendLeavesNoFragment) {
 }
 
 TEST_F(FaultBoard, AReportTheRunMayNotWriteIsLeftUntouched) {
-  // Read-only as DOS sees it: the owner-write bit is clear, whoever runs it.
-  expectReportLeftUntouched("read-only report", &kHistory, 0444, 0777);
+  // Read-only as DOS sees it: the owner-write bit is clear, whoever runs it,
+  // root's cron job included.
+  for (bool unprivileged : {false, true}) {
+    expectReportLeftUntouched("read-only report", &kHistory, 0444, 0777, unprivileged);
+  }
   // No write bit for the one who runs it, owner or not.
   expectReportLeftUntouched("no report, directory not writable", nullptr, 0, 0555);
 }
