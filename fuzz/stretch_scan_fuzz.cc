@@ -1,6 +1,8 @@
 // A mail log's date window scanned by one reader front to back and in
 // stretches side by side: the counts, the last header, and how the window
-// ended must come out the same, whatever the bytes. The first bytes pick
+// ended must come out the same, whatever the bytes; counted by day, both
+// ways must give the days and unknown names the careful scan gives line by
+// line. The first bytes pick
 // the stretch length, the threads, the stretches read alone and a TO date.
 #include <cstddef>
 #include <cstdint>
@@ -19,5 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const qv::FastPath path = qv::test::runnablePaths().back();
   const qv::test::Outcome whole = qv::test::frontToBack(log, 0, to, path);
   FUZZ_CHECK(qv::test::inStretches(log, 0, to, path, plan).describe() == whole.describe());
+  const std::string careful = qv::test::carefulByDay(log, 0, to).describe();
+  FUZZ_CHECK(qv::test::frontToBack(log, 0, to, path, qv::TextReader::kDefaultBuffer, true).describe() == careful);
+  FUZZ_CHECK(qv::test::inStretches(log, 0, to, path, plan, qv::TextReader::kDefaultBuffer, true).describe() == careful);
   return 0;
 }

@@ -1,6 +1,9 @@
 // The window read line by line the careful way, keeping each day's counts
-// and the traffic of names no base of the table has. It gives the counts,
-// the period's end and the outcome the window's scan gives.
+// and the traffic of names no base of the table has: the plain reference
+// the scan's day-by-day counting (the fast path, the stretches and the day
+// book) is held to by the tests and the stretch scan's fuzz target. It
+// gives the counts, the period's end and the outcome the window's scan
+// gives.
 #pragma once
 
 #include "bbs/base_table.h"

@@ -8,7 +8,7 @@
 #include "core/exit_code.h"
 #include "core/messages.h"
 #include "log/base_index.h"
-#include "log/daily_scan.h"
+#include "log/day_book.h"
 #include "log/fast_path.h"
 #include "log/mail_log_format.h"
 #include "log/stretch_scan.h"
@@ -126,24 +126,31 @@ ScanResult scanMailLog(Console& console, const platform::FileSystem& fs, std::st
     hold.unreadFrom = startAt;
   } else {
     // The table is complete by now: index it once for the whole log.
-    const BaseIndex index = buildBaseIndex(result.counted);
-    const WindowRules rules{index, bestFastPath(), to};
+    const bool byDay = detail == ScanDetail::Daily;
+    const std::size_t selected = result.counted.entries.size();
+    const BaseTable indexed = byDay ? withOutsideBases(result.counted) : BaseTable{};
+    const BaseIndex index = buildBaseIndex(byDay ? indexed : result.counted);
+    const WindowRules rules{index, bestFastPath(), to, byDay, selected};
+    std::optional<DayBook> days;
+    if (byDay) days.emplace(result.daily, indexed, selected, period.start);
     WindowPart window;
-    TrafficCounts counts(result.counted.entries.size());
+    const std::size_t rows = byDay ? indexed.entries.size() : selected;
+    TrafficCounts counts(rows);
     // A long plain file is read in stretches side by side, one thread a
     // processor; a short one, a pipe or a device, or on a machine with one
     // processor, front to back by this reader.
     const std::uint64_t start = lines.offset();
     const std::int64_t size = file.isPlainFile() ? file.size() : -1;
-    if (detail == ScanDetail::Daily) {
-      window =
-          scanWindowDaily(lines.reader(), counts, result.counted.entries.size(), index, to, period.start, result.daily);
-    } else if (size > 0 && static_cast<std::uint64_t>(size) > start &&
-               worthStretches(plan, static_cast<std::uint64_t>(size) - start)) {
-      window = scanWindowInStretches(file, start, plan, counts, rules, period.end.month, lines.reader());
+    if (size > 0 && static_cast<std::uint64_t>(size) > start &&
+        worthStretches(plan, static_cast<std::uint64_t>(size) - start)) {
+      window = scanWindowInStretches(file, start, plan, counts, rules, period.end.month, lines.reader(),
+                                     days ? &*days : nullptr);
     } else {
+      TrafficCounts rest(rows);
       window =
-          scanWindowLines(lines.reader(), std::numeric_limits<std::uint64_t>::max(), counts, rules, period.end.month);
+          scanWindowLines(lines.reader(), std::numeric_limits<std::uint64_t>::max(), rest, rules, period.end.month);
+      addPartCounts(window, rest, counts);
+      if (days) days->add(window, rest);
     }
     requireIo(console, !window.failed, "reading", path);
     counts.addTo(result.counted);

@@ -315,14 +315,14 @@ template <std::size_t Windows, const std::string_view& Word>
 
 // A line of n characters (at most the reader's longest, and no more than
 // Windows 64-bit windows hold) that starts at `at` of the block: a date
-// header goes to headers (false when they stop), else its traffic, as the
+// header goes to sink (false when it stops), else its traffic, as the
 // grammar has it, from the maps.
 template <std::size_t Windows>
 bool tallyLine(const BlockMaps& m, const char* line, std::size_t at, std::size_t n, const BaseIndex& index,
-               TrafficCounts& counts, HeaderSink& headers) {
+               TrafficCounts& counts, LineSink& sink) {
   auto first = [&](const Map& map) { return firstIn<Windows>(map, at, n); };
   if (first(m.header) < n) [[unlikely]] {
-    return headers.dateHeader(std::string_view(line, n));
+    return sink.dateHeader(std::string_view(line, n));
   }
   const std::size_t close = first(m.close);
   const std::size_t open = first(m.open);
@@ -354,23 +354,27 @@ bool tallyLine(const BlockMaps& m, const char* line, std::size_t at, std::size_t
   std::size_t end = std::max(close, begin);
   while (begin < end && line[begin] == ' ') ++begin;
   while (end > begin && line[end - 1] == ' ') --end;
-  const std::size_t entry = findBase(index, line + begin, std::min(end - begin, grammar::kNameWidth));
+  const std::size_t length = std::min(end - begin, grammar::kNameWidth);
+  const std::size_t entry = findBase(index, line + begin, length);
+  if ((entry == 0 || count == 0) && sink.wantsNames) [[unlikely]] {
+    sink.namedLine(std::string_view(line + begin, length), entry, direction, static_cast<std::uint16_t>(count));
+  }
   counts.add(entry, direction, static_cast<std::uint16_t>(count));
   return true;
 }
 
 // The same for a line of any length up to the reader's longest.
 bool lookAtLine(const BlockMaps& m, const char* line, std::size_t at, std::size_t n, const BaseIndex& index,
-                TrafficCounts& counts, HeaderSink& headers) {
+                TrafficCounts& counts, LineSink& sink) {
   static_assert(5 * kWindow >= kLongestLine);
-  if (n <= kWindow) return tallyLine<1>(m, line, at, n, index, counts, headers);
-  if (n <= 2 * kWindow) return tallyLine<2>(m, line, at, n, index, counts, headers);
-  return tallyLine<5>(m, line, at, n, index, counts, headers);
+  if (n <= kWindow) return tallyLine<1>(m, line, at, n, index, counts, sink);
+  if (n <= 2 * kWindow) return tallyLine<2>(m, line, at, n, index, counts, sink);
+  return tallyLine<5>(m, line, at, n, index, counts, sink);
 }
 
 template <typename MakeMaps>
 std::size_t tallyWith(MakeMaps makeMaps, std::string_view bytes, const BaseIndex& index, TrafficCounts& counts,
-                      HeaderSink& headers) {
+                      LineSink& sink) {
   static_assert(TextReader::kReadAhead >= 64 + 8, "the maps are made from bytes past the buffered ones");
   BlockMaps maps;
   std::size_t taken = 0;
@@ -409,15 +413,15 @@ std::size_t tallyWith(MakeMaps makeMaps, std::string_view bytes, const BaseIndex
         TrafficLine traffic;
         switch (classifyLine(kept, traffic)) {
           case LineKind::DateHeader:
-            if (!headers.dateHeader(kept)) return taken + next;
+            if (!sink.dateHeader(kept)) return taken + next;
             break;
           case LineKind::Traffic:
-            tallyTraffic(counts, index, traffic);
+            tallyTraffic(counts, index, traffic, sink);
             break;
           case LineKind::Other:
             break;
         }
-      } else if (!lookAtLine(maps, line, start, n, index, counts, headers)) {
+      } else if (!lookAtLine(maps, line, start, n, index, counts, sink)) {
         return taken + next;
       }
       start = next;
@@ -449,16 +453,25 @@ FastPath bestFastPath() {
   return best;
 }
 
-std::size_t tallyLines(std::string_view bytes, const BaseIndex& index, TrafficCounts& counts, HeaderSink& headers,
+void tallyTraffic(TrafficCounts& counts, const BaseIndex& index, const TrafficLine& traffic, LineSink& sink) {
+  if (traffic.direction == TrafficDirection::None) return;  // spares the lookup
+  const std::optional<std::uint16_t> count = lineCount(traffic);
+  if (!count) return;
+  const std::size_t entry = lookupBase(index, traffic.name);
+  if ((entry == 0 || *count == 0) && sink.wantsNames) sink.namedLine(traffic.name, entry, traffic.direction, *count);
+  counts.add(entry, traffic.direction, *count);
+}
+
+std::size_t tallyLines(std::string_view bytes, const BaseIndex& index, TrafficCounts& counts, LineSink& sink,
                        FastPath path) {
   switch (path) {
     case FastPath::Off:
       return 0;
     case FastPath::Plain:
-      return tallyWith(makeMapsPlain, bytes, index, counts, headers);
+      return tallyWith(makeMapsPlain, bytes, index, counts, sink);
     case FastPath::Avx2:
 #if defined(QV_FAST_X86)
-      return tallyWith(makeMapsAvx2, bytes, index, counts, headers);
+      return tallyWith(makeMapsAvx2, bytes, index, counts, sink);
 #else
       break;
 #endif

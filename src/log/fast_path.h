@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "log/base_index.h"
@@ -31,14 +32,22 @@ FastPath bestFastPath();
 // True when this processor can run path.
 bool fastPathRuns(FastPath path);
 
-// Where the fast path hands every date header it meets.
-class HeaderSink {
+// Where the fast path hands every date header it meets, and, when the
+// sink asks for them, the traffic lines whose name it may want to keep.
+class LineSink {
  public:
   // line as the text reader gives it; false stops the fast path after it.
   virtual bool dateHeader(std::string_view line) = 0;
+  // A traffic line that named no entry (entry 0) or moved no message: name
+  // as the index is asked (cut to a file name's width). Called only when
+  // wantsNames; the count went to the entry's row all the same.
+  virtual void namedLine(std::string_view /*name*/, std::size_t /*entry*/, TrafficDirection /*direction*/,
+                         std::uint16_t /*count*/) {}
+  // Asked after the row is found, so a sink that wants none costs no call.
+  bool wantsNames = false;
 
  protected:
-  ~HeaderSink() = default;
+  ~LineSink() = default;
 };
 
 // Tallies the lines at the start of bytes into counts (index is the base
@@ -49,7 +58,11 @@ class HeaderSink {
 // headers refused. TextReader::kReadAhead bytes past bytes' end must be
 // readable (their content does not matter). path must be one
 // fastPathRuns() accepts.
-std::size_t tallyLines(std::string_view bytes, const BaseIndex& index, TrafficCounts& counts, HeaderSink& headers,
+// tallyTraffic for a line the careful way took apart, with a line that
+// counts for no base handed to sink as the fast path hands it.
+void tallyTraffic(TrafficCounts& counts, const BaseIndex& index, const TrafficLine& traffic, LineSink& sink);
+
+std::size_t tallyLines(std::string_view bytes, const BaseIndex& index, TrafficCounts& counts, LineSink& headers,
                        FastPath path = bestFastPath());
 
 }  // namespace qv

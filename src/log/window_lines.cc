@@ -18,10 +18,12 @@ namespace {
 // The window's date headers, whether the fast path meets them or the
 // careful way: each one's date kept, the part ended by one past the TO date
 // or by one whose month is not yet known.
-class PartHeaders final : public HeaderSink {
+class PartHeaders final : public LineSink {
  public:
-  PartHeaders(WindowPart& part, const WindowRules& rules, bool monthKnown)
-      : part_(part), rules_(rules), monthKnown_(monthKnown) {}
+  PartHeaders(WindowPart& part, TrafficCounts& counts, const WindowRules& rules, bool monthKnown)
+      : part_(part), counts_(counts), rules_(rules), monthKnown_(monthKnown) {
+    wantsNames = rules.byDay;
+  }
 
   // Where the lines given next lie: the byte at base is at offset in the
   // reader's source.
@@ -44,11 +46,23 @@ class PartHeaders final : public HeaderSink {
       part_.unreadFrom = offset_ + static_cast<std::uint64_t>(line.data() - base_);
       return false;
     }
+    if (rules_.byDay) {
+      // What was counted so far belongs to the day before this header.
+      part_.cuts.push_back({part_.date, counts_});
+      counts_.clear();
+    }
     return true;
+  }
+
+  void namedLine(std::string_view name, std::size_t entry, TrafficDirection direction, std::uint16_t count) override {
+    if (entry != 0 && entry <= rules_.selectedBases) return;  // a selected base's line
+    BaseCounts& counts = part_.outsideNames[std::string(name)];
+    (direction == TrafficDirection::Inbound ? counts.inbound : counts.outbound) += count;
   }
 
  private:
   WindowPart& part_;
+  TrafficCounts& counts_;
   const WindowRules& rules_;
   bool monthKnown_;
   const char* base_ = nullptr;
@@ -63,7 +77,7 @@ WindowPart scanWindowLines(TextReader& reader, std::uint64_t limit, TrafficCount
                            std::optional<ShortText<2>> month) {
   WindowPart part;
   if (month) part.date.month = *month;
-  PartHeaders headers(part, rules, month.has_value());
+  PartHeaders headers(part, counts, rules, month.has_value());
   TrafficLine traffic;
   std::string_view line;
   while (true) {
@@ -99,13 +113,18 @@ WindowPart scanWindowLines(TextReader& reader, std::uint64_t limit, TrafficCount
         if (!headers.dateHeader(line)) return part;
         break;
       case LineKind::Traffic:
-        tallyTraffic(counts, rules.index, traffic);
+        tallyTraffic(counts, rules.index, traffic, headers);
         break;
       case LineKind::Other:
         break;
     }
   }
   return part;
+}
+
+void addPartCounts(const WindowPart& part, const TrafficCounts& rest, TrafficCounts& counts) {
+  for (const HeaderCut& cut : part.cuts) cut.before.addTo(counts);
+  rest.addTo(counts);
 }
 
 void joinWindowPart(WindowPart& window, const WindowPart& next) {

@@ -6,11 +6,15 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "bbs/base_table.h"
 #include "core/mail_date.h"
 #include "log/base_index.h"
+#include "log/daily_traffic.h"
 #include "log/fast_path.h"
 #include "log/header_date.h"
 #include "log/traffic_tally.h"
@@ -24,6 +28,21 @@ struct WindowRules {
   const BaseIndex& index;  // the base table's index
   FastPath fastPath;
   MailDate to;  // the TO date; not given: the window runs to the log's end
+  // Counted day by day: each part keeps its counts cut at its date headers,
+  // and the names that count for no selected base. The index then also
+  // holds the board's other bases, after the selected ones: entries past
+  // selectedBases count in rows of their own, which the day book turns
+  // into names.
+  bool byDay = false;
+  std::size_t selectedBases = 0;
+};
+
+// At a date header a part counted by day accepted: the counts of the lines
+// before it (since the part's start or the cut before), after which the
+// header's date dates what follows.
+struct HeaderCut {
+  HeaderDate date;
+  TrafficCounts before;
 };
 
 struct WindowPart {
@@ -40,6 +59,11 @@ struct WindowPart {
   // unread part begins, counted in the reader's offsets. The first byte of
   // the header past the TO date, the byte after a Ctrl-Z, or the end.
   std::uint64_t unreadFrom = 0;
+  // Counted by day only: the part's cuts in the log's order, and by name
+  // what the lines that named no entry counted, and the names outside the
+  // selection that only ever moved no message.
+  std::vector<HeaderCut> cuts;
+  std::map<std::string, BaseCounts> outsideNames;
 
   // Nothing after this part belongs to the window.
   bool endsScan() const { return endsWindow || endsText || failed; }
@@ -60,6 +84,10 @@ std::uint64_t textEnd(TextReader& reader);
 // it is not known the part may end with needsMonth.
 WindowPart scanWindowLines(TextReader& reader, std::uint64_t limit, TrafficCounts& counts, const WindowRules& rules,
                            std::optional<ShortText<2>> month);
+
+// Adds what a part counted to counts: the lines before each of its cuts and
+// rest, the counts after the last.
+void addPartCounts(const WindowPart& part, const TrafficCounts& rest, TrafficCounts& counts);
 
 // The window so far followed by the part right after it: the part's header
 // (if any) becomes the last one, and its ending the window's. The counts are

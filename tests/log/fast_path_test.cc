@@ -285,7 +285,7 @@ TEST(FastPath, StopsInFrontOfTheLinesItLeaves) {
       {std::string(kHeader) + "\r\n  Inbound  (ABC) - 4 of 4\r\n", "a header that stops it", kHeader.size() + 2},
   };
   // Stops at every header.
-  class Stop final : public HeaderSink {
+  class Stop final : public LineSink {
    public:
     bool dateHeader(std::string_view /*line*/) override { return false; }
   };

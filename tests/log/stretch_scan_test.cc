@@ -84,6 +84,13 @@ TEST(StretchScan, GivesWhatOneReaderFrontToBackGives) {
     ASSERT_EQ(got.describe(), expected.describe())
         << "round " << round << ", " << plan.threads << " threads, stretches of " << plan.bytes << ", " << plan.alone
         << " alone, reader's buffer " << readerBuffer;
+    // Counted by day, both ways give what the careful scan gives line by line.
+    const Outcome careful = test::carefulByDay(log, start, to);
+    ASSERT_EQ(frontToBack(log, start, to, path, readerBuffer, true).describe(), careful.describe())
+        << "round " << round << ", front to back by day, reader's buffer " << readerBuffer;
+    ASSERT_EQ(inStretches(log, start, to, path, plan, readerBuffer, true).describe(), careful.describe())
+        << "round " << round << ", by day, " << plan.threads << " threads, stretches of " << plan.bytes << ", "
+        << plan.alone << " alone, reader's buffer " << readerBuffer;
     windowsEnded += expected.part.endsWindow;
   }
   // A fair share of the windows ended at a TO date, so that way was tried.

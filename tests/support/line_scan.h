@@ -52,7 +52,7 @@ struct LogTally {
 };
 
 // Keeps every date header it is handed, and never stops the fast path.
-class HeaderList final : public HeaderSink {
+class HeaderList final : public LineSink {
  public:
   explicit HeaderList(std::vector<std::string>& headers) : headers_(headers) {}
   bool dateHeader(std::string_view line) override {

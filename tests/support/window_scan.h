@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "bbs/base_table.h"
 #include "line_scan.h"  // beside this header
 #include "log/base_index.h"
+#include "log/daily_scan.h"
+#include "log/day_book.h"
 #include "log/stretch_scan.h"
 #include "log/window_lines.h"
 #include "log_builders.h"  // beside this header
@@ -50,9 +53,20 @@ class LogAt final : public PositionedSource {
 
 inline BaseTable scanTable() { return tableOf({"ABC", "LINUX52", "ABC", "NET"}); }
 
+// What a window counted by day indexes: scanTable's bases selected, then
+// NOBASE, a base of the board outside the selection (its lines count by
+// row, the day book names them), and "abc" outside it as well.
+inline BaseTable dayIndexTable() {
+  BaseTable bases = scanTable();
+  bases.unselected.push_back({ShortText<8>("NOBASE"), 7, true});
+  bases.unselected.push_back({ShortText<8>("abc"), 8, false});
+  return withOutsideBases(bases);
+}
+
 struct Outcome {
   WindowPart part;
   std::vector<std::int64_t> counts;  // inbound and outbound of each entry
+  DailyTraffic daily;                // counted by day only
 
   std::string describe() const {
     std::string text = "header " + std::to_string(part.sawHeader) + " " + part.date.day.str() + "/" +
@@ -61,12 +75,20 @@ struct Outcome {
                        std::to_string(part.failed) + ", counts";
     for (std::int64_t count : counts) text += " " + std::to_string(count);
     if (part.endsWindow || part.endsText) text += ", unread from " + std::to_string(part.unreadFrom);
+    for (const auto& [day, row] : daily.days) {
+      text += "\n" + (day.empty() ? "no date" : day) + ":";
+      for (const BaseCounts& base : row)
+        text += " " + std::to_string(base.inbound) + "/" + std::to_string(base.outbound);
+    }
+    for (const auto& [name, base] : daily.otherNames) {
+      text += "\n(" + name + ") " + std::to_string(base.inbound) + "/" + std::to_string(base.outbound);
+    }
     return text;
   }
 };
 
 inline Outcome outcomeOf(const WindowPart& part, const TrafficCounts& counts, std::size_t entries) {
-  Outcome outcome{part, {}};
+  Outcome outcome{part, {}, {}};
   for (std::size_t entry = 1; entry <= entries; ++entry) {
     outcome.counts.push_back(counts.inbound(entry));
     outcome.counts.push_back(counts.outbound(entry));
@@ -74,38 +96,72 @@ inline Outcome outcomeOf(const WindowPart& part, const TrafficCounts& counts, st
   return outcome;
 }
 
-// The month before the window's first header.
+// The month before the window's first header, and the date of the lines
+// before it.
 inline const ShortText<2> kNoMonth{"  "};
+inline const HeaderDate kNoDate{};
 
 // The window from start read front to back by one reader, the way it
 // always was.
 inline Outcome frontToBack(const LogAt& log, std::uint64_t start, const MailDate& to, FastPath path,
-                           std::size_t buffer = TextReader::kDefaultBuffer) {
+                           std::size_t buffer = TextReader::kDefaultBuffer, bool byDay = false) {
   const BaseTable bases = scanTable();
-  const BaseIndex index = buildBaseIndex(bases);
-  const WindowRules rules{index, path, to};
+  const BaseTable indexed = byDay ? dayIndexTable() : bases;
+  const BaseIndex index = buildBaseIndex(indexed);
+  const WindowRules rules{index, path, to, byDay, bases.entries.size()};
   test::TextSource source(std::string_view(log.text()).substr(start));
   TextReader reader(source, buffer);
-  TrafficCounts counts(bases.entries.size());
-  WindowPart part = scanWindowLines(reader, std::numeric_limits<std::uint64_t>::max(), counts, rules, kNoMonth);
+  TrafficCounts rest(indexed.entries.size());
+  WindowPart part = scanWindowLines(reader, std::numeric_limits<std::uint64_t>::max(), rest, rules, kNoMonth);
   part.unreadFrom += start;  // this reader counts from start
-  return outcomeOf(part, counts, bases.entries.size());
+  TrafficCounts counts(indexed.entries.size());
+  addPartCounts(part, rest, counts);
+  Outcome outcome = outcomeOf(part, counts, bases.entries.size());
+  if (byDay) DayBook(outcome.daily, indexed, bases.entries.size(), kNoDate).add(part, rest);
+  outcome.part.cuts.clear();
+  outcome.part.outsideNames.clear();
+  return outcome;
+}
+
+// The window counted by day the careful way, line by line: what the other
+// two give counting by day.
+inline Outcome carefulByDay(const LogAt& log, std::uint64_t start, const MailDate& to) {
+  const BaseTable bases = scanTable();
+  const BaseIndex index = buildBaseIndex(bases);
+  test::TextSource source(std::string_view(log.text()).substr(start));
+  TextReader reader(source);
+  TrafficCounts counts(bases.entries.size());
+  Outcome outcome;
+  WindowPart part = scanWindowDaily(reader, counts, bases.entries.size(), index, to, kNoDate, outcome.daily);
+  part.unreadFrom += start;
+  const DailyTraffic daily = std::move(outcome.daily);
+  outcome = outcomeOf(part, counts, bases.entries.size());
+  outcome.daily = daily;
+  return outcome;
 }
 
 // The same in stretches; the calling thread's reader has a buffer of
 // readerBuffer bytes, which serves again when it is large enough.
 inline Outcome inStretches(const LogAt& log, std::uint64_t start, const MailDate& to, FastPath path,
-                           const StretchPlan& plan, std::size_t readerBuffer = TextReader::kDefaultBuffer) {
+                           const StretchPlan& plan, std::size_t readerBuffer = TextReader::kDefaultBuffer,
+                           bool byDay = false) {
   const BaseTable bases = scanTable();
-  const BaseIndex index = buildBaseIndex(bases);
-  const WindowRules rules{index, path, to};
+  const BaseTable indexed = byDay ? dayIndexTable() : bases;
+  const BaseIndex index = buildBaseIndex(indexed);
+  const WindowRules rules{index, path, to, byDay, bases.entries.size()};
   test::TextSource before("what the reader held before");
   TextReader reader(before, readerBuffer);
   std::string_view line;
   reader.nextLine(line);
-  TrafficCounts counts(bases.entries.size());
-  const WindowPart part = scanWindowInStretches(log, start, plan, counts, rules, kNoMonth, reader);
-  return outcomeOf(part, counts, bases.entries.size());
+  TrafficCounts counts(indexed.entries.size());
+  DailyTraffic daily;
+  std::optional<DayBook> days;
+  if (byDay) days.emplace(daily, indexed, bases.entries.size(), kNoDate);
+  const WindowPart part =
+      scanWindowInStretches(log, start, plan, counts, rules, kNoMonth, reader, days ? &*days : nullptr);
+  Outcome outcome = outcomeOf(part, counts, bases.entries.size());
+  outcome.daily = std::move(daily);
+  return outcome;
 }
 
 }  // namespace qv::test
