@@ -50,19 +50,19 @@ class LineSink {
   ~LineSink() = default;
 };
 
+// tallyTraffic for a line the careful way took apart, with the lines
+// the sink wants named handed to it as the fast path hands them.
+void tallyTraffic(TrafficCounts& counts, const BaseIndex& index, const TrafficLine& traffic, LineSink& sink);
+
 // Tallies the lines at the start of bytes into counts (index is the base
-// table's) and hands their date headers to headers, and returns how many
+// table's) and hands their date headers to sink, and returns how many
 // bytes it took: whole lines with their line ends. It stops in front of a
 // line whose end is not among bytes (a CR as the last byte included: an LF
 // may follow) and of a line that holds a Ctrl-Z, and after a header that
-// headers refused. TextReader::kReadAhead bytes past bytes' end must be
+// sink refused. TextReader::kReadAhead bytes past bytes' end must be
 // readable (their content does not matter). path must be one
 // fastPathRuns() accepts.
-// tallyTraffic for a line the careful way took apart, with a line that
-// counts for no base handed to sink as the fast path hands it.
-void tallyTraffic(TrafficCounts& counts, const BaseIndex& index, const TrafficLine& traffic, LineSink& sink);
-
-std::size_t tallyLines(std::string_view bytes, const BaseIndex& index, TrafficCounts& counts, LineSink& headers,
+std::size_t tallyLines(std::string_view bytes, const BaseIndex& index, TrafficCounts& counts, LineSink& sink,
                        FastPath path = bestFastPath());
 
 }  // namespace qv

@@ -77,8 +77,9 @@ struct Outcome {
     if (part.endsWindow || part.endsText) text += ", unread from " + std::to_string(part.unreadFrom);
     for (const auto& [day, row] : daily.days) {
       text += "\n" + (day.empty() ? "no date" : day) + ":";
-      for (const BaseCounts& base : row)
+      for (const BaseCounts& base : row) {
         text += " " + std::to_string(base.inbound) + "/" + std::to_string(base.outbound);
+      }
     }
     for (const auto& [name, base] : daily.otherNames) {
       text += "\n(" + name + ") " + std::to_string(base.inbound) + "/" + std::to_string(base.outbound);
