@@ -54,23 +54,24 @@ PassResult passOverLog(const PositionedSource& log, std::uint64_t from, std::uin
   TrafficLine traffic;
   std::string_view line;
   while (reader.nextLine(line)) {
+    // The line is taken apart before the offset is asked for: settling a
+    // pending line feed may refill the buffer the line lies in.
+    const LineKind kind = classifyLine(line, traffic);
+    HeaderDate header = result.section;
+    std::optional<std::uint16_t> count;
+    std::string name;
+    if (kind == LineKind::DateHeader) readHeaderDate(line, header);
+    if (kind == LineKind::Traffic && (count = lineCount(traffic))) name = traffic.name;
     const std::uint64_t next = from + reader.nextLineOffset();
     // A line that runs to the end of what was there has no line end yet.
     const char last = source.lastByte();
     if (next == size && last != '\r' && last != '\n') break;
-    switch (classifyLine(line, traffic)) {
-      case LineKind::DateHeader:
-        flush();
-        readHeaderDate(line, result.section);
-        break;
-      case LineKind::Traffic:
-        if (const std::optional<std::uint16_t> count = lineCount(traffic)) {
-          BaseCounts& base = counts[std::string(traffic.name)];
-          (traffic.direction == TrafficDirection::Inbound ? base.inbound : base.outbound) += *count;
-        }
-        break;
-      case LineKind::Other:
-        break;
+    if (kind == LineKind::DateHeader) {
+      flush();
+      result.section = header;
+    } else if (count) {
+      BaseCounts& base = counts[name];
+      (traffic.direction == TrafficDirection::Inbound ? base.inbound : base.outbound) += *count;
     }
     result.end = next;
     ++result.lines;
