@@ -36,7 +36,7 @@ TEST(Calendar, DaysTypedOrCountedBackFromToday) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     const std::optional<DaySpec> spec = parseDaySpec(c.typed);
-    ASSERT_EQ(spec.has_value(), std::string(c.day) != "");
+    ASSERT_EQ(spec.has_value(), !std::string(c.day).empty());
     if (spec) {
       EXPECT_EQ(isoDay(resolveDay(*spec, *parseIsoDay(c.today))), c.day);
     }
