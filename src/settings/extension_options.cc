@@ -140,13 +140,13 @@ constexpr std::array<Option, 21> kOptions = {{
      [](std::string_view v, ExtensionSettings& s) {
        return takeWord(v, s.post.password, fidonet::kMaxPasswordLength);
      }},
-    {"history", "", "--history=FILE         Also add the log's traffic to the history database FILE.",
+    {"history", "", "--history=FILE         Also add the log's traffic to the database FILE.",
      [](std::string_view v, ExtensionSettings& s) { return takePath(v, s.historyPath); }},
     {"show", "", "--show=VIEW            Show the history instead: days, totals or silent.",
      [](std::string_view v, ExtensionSettings& s) { return takeWordOf(v, kViews, s.view.show); }},
     {"days", "", "--days=N               The days view's last N days with traffic (7).",
      [](std::string_view v, ExtensionSettings& s) { return takeNumber(v, s.view.days, 1, kMostDays); }},
-    {"since", "", "--since=DAY            Totals from DAY: YYYY-MM-DD, or back from today: 7d, 4w, 3m.",
+    {"since", "", "--since=DAY            Totals from DAY: YYYY-MM-DD, or 7d, 4w, 3m ago.",
      [](std::string_view v, ExtensionSettings& s) { return takeDay(v, s.view.since); }},
     {"until", "", "--until=DAY            Totals up to DAY, written as for --since.",
      [](std::string_view v, ExtensionSettings& s) { return takeDay(v, s.view.until); }},
