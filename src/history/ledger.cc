@@ -127,13 +127,13 @@ class SqliteLedgerRun final : public LedgerRun {
                   "INSERT INTO traffic (day, name, inbound, outbound) VALUES (?, ?, ?, ?)"
                   " ON CONFLICT (day, name) DO UPDATE SET inbound = inbound + excluded.inbound,"
                   " outbound = outbound + excluded.outbound");
-    pass_ = passOverLog(log_, start_, unstored(size), section,
-                        [&](const std::string& day, const std::map<std::string, BaseCounts>& counts) {
-                          for (const auto& [name, base] : counts) {
-                            add.bind(1, day).bind(2, utf8FromCp437(name)).bind(3, base.inbound).bind(4, base.outbound);
-                            add.run();
-                          }
-                        });
+    pass_ =
+        passOverLog(log_, start_, unstored(size), section, [&](const std::string& day, const SectionCounts& counts) {
+          for (const auto& [name, base] : counts) {
+            add.bind(1, day).bind(2, utf8FromCp437(name)).bind(3, base.inbound).bind(4, base.outbound);
+            add.run();
+          }
+        });
     if (pass_.failed) throw LogUnreadable{};
   }
 

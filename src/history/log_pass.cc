@@ -46,7 +46,7 @@ PassResult passOverLog(const PositionedSource& log, std::uint64_t from, std::uin
   if (size <= from) return result;
   BoundedSource source(log, from, size);
   TextReader reader(source);
-  std::map<std::string, BaseCounts> counts;
+  SectionCounts counts;
   auto flush = [&] {
     if (!counts.empty()) sink(isoDate(result.section.numbers()), counts);
     counts.clear();

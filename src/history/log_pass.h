@@ -5,8 +5,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
+#include <unordered_map>
 
 #include "log/daily_traffic.h"
 #include "log/header_date.h"
@@ -17,7 +17,8 @@ namespace qv::history {
 // A section's counts per name the traffic lines gave, and its day as the
 // per-day data dates it (YYYY-MM-DD, "" for a header that names no calendar
 // date, or for lines before the first header).
-using SectionSink = std::function<void(const std::string& day, const std::map<std::string, BaseCounts>& counts)>;
+using SectionCounts = std::unordered_map<std::string, BaseCounts>;
+using SectionSink = std::function<void(const std::string& day, const SectionCounts& counts)>;
 
 struct PassResult {
   std::uint64_t end = 0;    // the byte after the last complete line taken

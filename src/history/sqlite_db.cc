@@ -16,9 +16,11 @@ int length(std::string_view text) { return static_cast<int>(text.size()); }
 
 }  // namespace
 
+// A connection is used by one thread only, so it needs no locks of its own
+// (NOMUTEX); other runs are kept apart by the database file's locks.
 Database::Database(const std::string& hostPath, Access access, int busyMillis) {
   const int flags = (access == Access::Write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
-                    SQLITE_OPEN_NOFOLLOW;
+                    SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(hostPath.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     const std::string what = std::string("open: ") + (db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory");
     sqlite3_close(db_);

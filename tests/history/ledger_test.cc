@@ -285,7 +285,7 @@ TEST(LogPass, StopsAtTheLastWholeLineAndHandsOnEachSection) {
     const history::PassResult result =
         history::passOverLog(log, 0, c.log.size(), HeaderDate{}, [&](const std::string& day, const auto& counts) {
           sections += day;
-          for (const auto& [name, n] : counts) {
+          for (const auto& [name, n] : std::map<std::string, BaseCounts>(counts.begin(), counts.end())) {
             sections += " " + name + " " + std::to_string(n.inbound) + "/" + std::to_string(n.outbound);
           }
           sections += ";";
@@ -305,7 +305,7 @@ TEST(LogPass, GoesOnFromAnOffsetUnderTheSectionOpenThere) {
   std::string day;
   const history::PassResult result =
       history::passOverLog(StringLog(log), kDay1.size(), log.size(), open,
-                           [&](const std::string& d, const std::map<std::string, BaseCounts>& counts) {
+                           [&](const std::string& d, const history::SectionCounts& counts) {
                              day = d + " " + std::to_string(counts.at("AAA").inbound);
                            });
   EXPECT_EQ(day, "1994-12-01 4");
