@@ -19,8 +19,8 @@ int length(std::string_view text) { return static_cast<int>(text.size()); }
 // A connection is used by one thread only, so it needs no locks of its own
 // (NOMUTEX); other runs are kept apart by the database file's locks.
 Database::Database(const std::string& hostPath, Access access, int busyMillis) {
-  const int flags = (access == Access::Write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
-                    SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX;
+  const int flags = SQLITE_OPEN_READWRITE | (access == Access::Write ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOFOLLOW |
+                    SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(hostPath.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     const std::string what = std::string("open: ") + (db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory");
     sqlite3_close(db_);
@@ -29,6 +29,13 @@ Database::Database(const std::string& hostPath, Access access, int busyMillis) {
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, busyMillis);
+  if (access == Access::ReadOnly &&
+      sqlite3_exec(db_, "PRAGMA query_only = 1", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const std::string what = std::string("open: ") + sqlite3_errmsg(db_);
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw DatabaseError(what);
+  }
 }
 
 Database::~Database() { sqlite3_close(db_); }

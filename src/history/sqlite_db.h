@@ -22,8 +22,10 @@ class DatabaseError : public std::runtime_error {
 };
 
 enum class Access {
-  Write,     // read and write, the file created when missing
-  ReadOnly,  // read only, the file must exist
+  Write,  // read and write, the file created when missing
+  // The file must exist, and nothing is written to it; a journal a killed
+  // run left is still rolled back, so a look sees the last committed state.
+  ReadOnly,
 };
 
 class Database {

@@ -146,6 +146,8 @@ TEST_F(HistoryRuns, AKilledRunLeavesTheLedgerBeforeOrAfter) {
   board.writeLog(first);
   ASSERT_EQ(board.run({"/N", "/G", history()}).exitCode, 0);
   const Traffic before = ledgerTraffic(db);
+  const std::vector<std::string> totals = {history(), "--show=totals", "--format=csv"};
+  const std::string beforeTotals = board.run(totals).output;
   std::string rest;
   for (unsigned day = 1; day <= 28; ++day) rest += writer.day(12, day, 94, 12000);
   board.writeLog(first + rest);
@@ -156,6 +158,7 @@ TEST_F(HistoryRuns, AKilledRunLeavesTheLedgerBeforeOrAfter) {
   ASSERT_EQ(board.run({"/N", "/G", history()}).exitCode, 0);
   const auto took = std::chrono::steady_clock::now() - began;
   const Traffic after = ledgerTraffic(db);
+  const std::string afterTotals = board.run(totals).output;
   ASSERT_NE(before, after);
   for (const auto& [key, counts] : writer.expected) {
     ASSERT_EQ(after.count(key), 1U) << key.first << " " << key.second;
@@ -190,6 +193,9 @@ TEST_F(HistoryRuns, AKilledRunLeavesTheLedgerBeforeOrAfter) {
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) == 0) << "the run could not start: " << status;
+    // A look first, as the killed run left the file, then the table itself.
+    const std::string seen = board.run(totals).output;
+    EXPECT_TRUE(seen == beforeTotals || seen == afterTotals) << "attempt " << attempt << ": " << seen;
     const Traffic now = ledgerTraffic(db);
     EXPECT_TRUE(now == before || now == after) << "attempt " << attempt;
     (now == before ? sawBefore : sawAfter) += 1;
