@@ -137,7 +137,7 @@ void BM_ClassifyAndTally(benchmark::State& state) {
   const auto& lines = sampleLines();
   const qv::BaseTable table = sampleTable();
   const qv::BaseIndex index = qv::buildBaseIndex(table);
-  qv::TrafficCounts counts;
+  qv::TrafficCounts counts(table.entries.size());
   qv::TrafficLine traffic;
   for (auto _ : state) {
     for (std::string_view line : lines) {
@@ -168,7 +168,7 @@ BENCHMARK(BM_LookupBase);
 void BM_ScanLines(benchmark::State& state) {
   const qv::BaseTable table = sampleTable();
   const qv::BaseIndex index = qv::buildBaseIndex(table);
-  qv::TrafficCounts counts;
+  qv::TrafficCounts counts(table.entries.size());
   std::size_t lines = 0;
   for (auto _ : state) {
     qv::test::TextSource source(sampleLog());

@@ -1,5 +1,6 @@
 // The settings stage on a command line and a configuration file of any
-// content, and the skip file reader on the same text. The input's first line
+// content, held to the switch and path rules (the purge switch, the log's
+// DOS name), and the skip file reader on the same text. The input's first line
 // is the command line (split at blanks), the rest is the file. A run either
 // ends with one of the settings stage's own codes or leaves settings that the
 // later stages can rely on; the skip list holds only real entries.
@@ -97,6 +98,39 @@ void checkSettings(const qv::RunSettings& s) {
   FUZZ_CHECK(s.logName.view().find_first_of("\\:") == std::string_view::npos);
 }
 
+// The purge rule, restated plainly: a parameter (as far as it is read) sets
+// /P when it holds "/P" in front of every path switch it holds.
+bool purgeByRule(const std::vector<std::string>& params) {
+  for (const std::string& param : params) {
+    std::string upper = param.substr(0, 255);
+    for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    const std::size_t purge = upper.find("/P");
+    if (purge == std::string::npos) continue;
+    bool inPath = false;
+    for (const char* pathSwitch : {"/S:", "/L:", "/X:", "/R:"}) {
+      const std::size_t at = upper.find(pathSwitch);
+      inPath = inPath || (at != std::string::npos && at < purge);
+    }
+    if (!inPath) return true;
+  }
+  return false;
+}
+
+// The switch and path rules a run's settings keep, whatever was typed: the
+// log in force is exactly what was typed (the DOS cut changed nothing), and
+// /P is set as the rule says when the file cannot set it.
+void checkSwitchRules(const qv::RunSettings& s, const std::vector<std::string>& params, std::string_view fileText) {
+  std::string typed = s.logTyped.str();
+  for (char& c : typed) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  const std::size_t nameAt = typed.find_last_of("\\:") == std::string::npos ? 0 : typed.find_last_of("\\:") + 1;
+  if (nameAt < typed.size() && typed.find_first_not_of(' ', nameAt) != std::string::npos) {
+    FUZZ_CHECK(s.logDir.str() + s.logName.str() == typed);
+  }
+  std::string fileUpper(fileText);
+  for (char& c : fileUpper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  if (fileUpper.find("PURGELOG") == std::string::npos) FUZZ_CHECK(s.purgeLog == purgeByRule(params));
+}
+
 // Drive C: (the fuzzing directory) and a captured console.
 struct FuzzRun {
   FuzzRun() : fs(drivesWithC(), driveC(), "") {}
@@ -110,10 +144,12 @@ struct FuzzRun {
   qv::platform::PosixFileSystem fs;
 };
 
-void runSettings(const std::vector<std::string>& params) {
+void runSettings(const std::vector<std::string>& params, std::string_view fileText) {
   FuzzRun run;
   try {
-    checkSettings(qv::readRunSettings(run.console, run.fs, params));
+    const qv::RunSettings settings = qv::readRunSettings(run.console, run.fs, params);
+    checkSettings(settings);
+    checkSwitchRules(settings, params, fileText);
   } catch (const qv::RunExit& exit) {
     // A readable file never fails to read; the rest are the stage's own ends.
     FUZZ_CHECK(exit.code == qv::ExitCode::HelpShown || exit.code == qv::ExitCode::Done ||
@@ -130,7 +166,6 @@ void runSkipFile() {
   } catch (const qv::RunExit&) {
     FUZZ_CHECK(false);  // the file is there and readable
   }
-  FUZZ_CHECK(list.entries.size() <= qv::SkipList::kMaxEntries);
   for (const qv::ShortText<8>& entry : list.entries) {
     std::string_view text = entry;
     FUZZ_CHECK(!text.empty() && text.front() != ' ');
@@ -153,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<std::string> params = splitParameters(commandLine);
   if (commandLine.find('@') == std::string_view::npos) params.insert(params.begin(), "@fuzz.cfg");
-  runSettings(params);
+  runSettings(params, fileText);
   runSkipFile();
   return 0;
 }

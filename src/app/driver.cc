@@ -1,6 +1,7 @@
 #include "app/driver.h"
 
 #include <memory>
+#include <new>
 
 #include "bbs/base_selection.h"
 #include "bbs/board_reader.h"
@@ -11,6 +12,7 @@
 #include "log/date_window_scan.h"
 #include "platform/clock.h"
 #include "platform/posix_file_system.h"
+#include "platform/signals.h"
 #include "report/history_views.h"
 #include "report/log_purge.h"
 #include "report/packet_post.h"
@@ -40,12 +42,12 @@ void runStages(Console& console, const platform::FileSystem& fs, std::span<const
                                 .stripColor = settings.stripColor,
                                 .skipList = loadSkipList(console, fs, files.skipPath)};
   const BaseTable bases = readBaseTable(console, fs, board.boardsPath, selection);
-  reportLeftOutBases(console, bases);
   requireSelectedBases(console, bases);
 
   const DateWindow dates{.from = settings.fromDate, .to = settings.toDate};
-  const ScanResult scan = scanMailLog(console, fs, files.logPath, dates, bases,
-                                      settings.extensions.wantsDays() ? ScanDetail::Daily : ScanDetail::Totals);
+  ScanResult scan =
+      scanMailLog(console, fs, files.logPath, dates, bases,
+                  settings.extensions.wantsDays() ? ScanDetail::Daily : ScanDetail::Totals, settings.purgeLog);
   // The ledger adds the whole log, holding its write lock until the commit.
   std::unique_ptr<history::LedgerRun> ledger;
   if (!settings.extensions.historyPath.empty()) {
@@ -72,14 +74,16 @@ void runStages(Console& console, const platform::FileSystem& fs, std::span<const
 
   if (ledger) {
     ledger->noteRun(scan.counted, scan.period, platform::localTimeIso8601());
-    // The purge erases the whole log, so nothing of it is left to add again.
-    ledger->commit(console, settings.purgeLog ? ledger->recordedEnd() : 0);
+    // The purge keeps the log from the first byte the scan did not read; the
+    // ledger has added that rest already and must know it again.
+    ledger->commit(console, settings.purgeLog ? scan.log.unreadFrom : 0);
   }
-  if (settings.purgeLog) purgeMailLog(console, fs, files.logPath);
+  if (settings.purgeLog) purgeMailLog(console, fs, files.logPath, scan.log);
   printRunSummary(console, scan.counted.entries.size());
 }
 
 ExitCode runQuorvex(std::span<const std::string> params, std::ostream& out) {
+  platform::prepareProcess();
   // A script or a Unix user asks for the version alone: one line, ended the
   // Unix way, as other command-line tools on the host print it.
   if (asksForVersion(params)) {
@@ -111,6 +115,11 @@ ExitCode runQuorvex(std::span<const std::string> params, std::ostream& out) {
     runStages(console, *fs, params);
   } catch (const RunExit& exit) {
     return exit.code;
+  } catch (const std::bad_alloc&) {
+    // Every file the stages held has closed as the stack unwound, a report
+    // append cut back: nothing is left half-written.
+    reportOutOfMemory(console);
+    return ExitCode::IoError;
   }
 }
 

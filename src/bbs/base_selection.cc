@@ -32,10 +32,6 @@ void addBoard(BaseTable& table, const BaseSelection& selection, const BoardRecor
     table.unselected.push_back({record.fileName, boardNumber, false});
     return;
   }
-  if (table.entries.size() >= BaseTable::kMaxEntries) {
-    ++table.leftOut;
-    return;
-  }
   BaseEntry entry;
   entry.fileName = record.fileName;
   entry.displayName = makeDisplayName(record.name, selection.stripColor);
@@ -52,11 +48,6 @@ BaseTable readBaseTable(Console& console, const platform::FileSystem& fs, std::s
     addBoard(table, selection, record, boardNumber);
   });
   return table;
-}
-
-void reportLeftOutBases(Console& console, const BaseTable& table) {
-  if (table.leftOut == 0) return;
-  console.line("Too many message bases: " + std::to_string(table.leftOut) + " left out of the report.");
 }
 
 void requireSelectedBases(Console& console, const BaseTable& table) {

@@ -25,17 +25,12 @@ struct BaseSelection {
 bool isTypeSelected(const BaseSelection& selection, std::uint8_t baseType);
 
 // Appends the record as a new base unless the skip list names it or its type
-// is not enabled. Beyond 255 bases the record is left out and counted in
-// leftOut.
+// is not enabled.
 void addBoard(BaseTable& table, const BaseSelection& selection, const BoardRecord& record, long boardNumber);
 
 // The selected bases of BOARDS.DAT at boardsPath, in file order.
 BaseTable readBaseTable(Console& console, const platform::FileSystem& fs, std::string_view boardsPath,
                         const BaseSelection& selection);
-
-// After the BOARDS.DAT progress line has ended: one line saying how many
-// selected bases found no room in the table, when any. The run goes on.
-void reportLeftOutBases(Console& console, const BaseTable& table);
 
 // The empty-table test: with no base selected, "Nothing to do!" and an empty
 // line end the run with Aborted.

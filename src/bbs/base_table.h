@@ -27,10 +27,10 @@ struct UnselectedBase {
   bool skipped = false;  // named by the skip list; otherwise its type is not selected
 };
 
+// As many bases as BOARDS.DAT selects: a base left out of the report would
+// have its traffic purged unreported.
 struct BaseTable {
-  static constexpr std::size_t kMaxEntries = 255;
   std::vector<BaseEntry> entries;          // entry number k is entries[k - 1]
-  std::size_t leftOut = 0;                 // selected bases that found no room
   std::vector<UnselectedBase> unselected;  // in BOARDS.DAT order
 };
 

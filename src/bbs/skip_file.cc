@@ -18,7 +18,7 @@ SkipList loadSkipList(Console& console, const platform::FileSystem& fs, std::str
   requireIo(console, file.isOpen(), "opening", skipPath);
 
   TextReader reader(file);
-  while (list.entries.size() < SkipList::kMaxEntries && !reader.atEnd()) {
+  while (!reader.atEnd()) {
     ShortText<8> entry = readConfigLine(reader);
     requireIo(console, !reader.failed(), "reading", skipPath);
     if (!entry.empty()) list.entries.push_back(entry);

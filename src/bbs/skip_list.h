@@ -10,8 +10,7 @@
 namespace qv {
 
 struct SkipList {
-  static constexpr std::size_t kMaxEntries = 255;
-  std::vector<ShortText<8>> entries;  // in file order, none empty
+  std::vector<ShortText<8>> entries;  // in file order, none empty; every one applies
 };
 
 }  // namespace qv

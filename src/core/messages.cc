@@ -25,6 +25,13 @@ void requireIo(Console& console, bool ok, std::string_view operation, std::strin
   if (checkIo(console, ok, operation, fileName)) endRun(ExitCode::IoError);
 }
 
+void reportOutOfMemory(Console& console) {
+  console.line();
+  console.line();
+  console.line("Out of memory");
+  console.line();
+}
+
 void exitNotFound(Console& console, std::string_view fileName, ExitCode code) {
   console.line();
   console.line(std::string("Can't find ").append(fileName));

@@ -20,6 +20,10 @@ bool checkIo(Console& console, bool ok, std::string_view operation, std::string_
 // checkIo, then ends the run with IoError when the operation failed.
 void requireIo(Console& console, bool ok, std::string_view operation, std::string_view fileName);
 
+// The run found no memory for what it needed: the message between empty
+// lines, written without asking for more.
+void reportOutOfMemory(Console& console);
+
 // Prints "Can't find <fileName>" and ends the run with code.
 [[noreturn]] void exitNotFound(Console& console, std::string_view fileName, ExitCode code);
 

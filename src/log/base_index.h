@@ -1,15 +1,15 @@
 // A hash index over the base table's file names, so that each traffic line
-// of a long log finds its base in a step or two instead of walking up to 255
-// entries. It answers exactly as a walk from entry 1 would: the FIRST entry
+// of a long log finds its base in a step or two instead of walking the
+// table. It answers exactly as a walk from entry 1 would: the FIRST entry
 // with that file name, case included.
 #pragma once
 
-#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "bbs/base_table.h"
 #include "log/mail_log_format.h"
@@ -21,14 +21,17 @@ struct BaseIndex {
   // apart, so names that differ only by trailing NUL bytes stay apart.
   struct Slot {
     std::uint64_t word = 0;
-    std::uint16_t entry = 0;  // entry number from 1; 0 marks a free slot
+    std::uint32_t entry = 0;  // entry number from 1; 0 marks a free slot
     std::uint8_t length = 0;
   };
-  // Sixteen times the table's 255 entries: a name nearly always finds its
-  // base, or an empty slot, at the first look.
-  static constexpr int kSlotBits = 12;
-  static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
-  std::array<Slot, kSlots> slots{};
+  // At least sixteen slots a base (and 4096 at least): a name nearly always
+  // finds its base, or an empty slot, at the first look. On the heap, as a
+  // large board's index would not fit a small stack.
+  static constexpr unsigned kFewestSlotBits = 12;
+  unsigned slotBits = kFewestSlotBits;
+  std::vector<Slot> slots = std::vector<Slot>(std::size_t{1} << kFewestSlotBits);
+
+  std::size_t mask() const { return slots.size() - 1; }
 };
 
 // Built once the table is complete; later changes to the table are not seen.
@@ -60,9 +63,9 @@ inline std::uint64_t packName(std::string_view name) {
   return word;
 }
 
-inline std::size_t slotOf(std::uint64_t word, std::size_t length) {
+inline std::size_t slotOf(const BaseIndex& index, std::uint64_t word, std::size_t length) {
   std::uint64_t h = (word ^ (length * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
-  return static_cast<std::size_t>(h >> (64 - BaseIndex::kSlotBits));
+  return static_cast<std::size_t>(h >> (64 - index.slotBits));
 }
 
 }  // namespace base_index_detail
@@ -71,12 +74,12 @@ inline std::size_t slotOf(std::uint64_t word, std::size_t length) {
 inline std::size_t lookupBase(const BaseIndex& index, std::string_view name) {
   if (name.size() > grammar::kNameWidth) return 0;  // no file name is longer
   const std::uint64_t word = base_index_detail::packName(name);
-  std::size_t slot = base_index_detail::slotOf(word, name.size());
+  std::size_t slot = base_index_detail::slotOf(index, word, name.size());
   while (true) {
     const BaseIndex::Slot& s = index.slots[slot];
     if (s.entry == 0) return 0;
     if (s.word == word && s.length == name.size()) return s.entry;
-    slot = (slot + 1) & (BaseIndex::kSlots - 1);
+    slot = (slot + 1) & index.mask();
   }
 }
 

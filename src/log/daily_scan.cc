@@ -28,13 +28,15 @@ WindowPart scanWindowDaily(TextReader& reader, TrafficCounts& counts, std::size_
   openDay(start);
   TrafficLine traffic;
   std::string_view line;
-  while (reader.nextLine(line)) {
+  std::uint64_t lineAt = reader.nextLineOffset();
+  for (; reader.nextLine(line); lineAt = reader.nextLineOffset()) {
     switch (classifyLine(line, traffic)) {
       case LineKind::DateHeader:
         readHeaderDate(line, part.date);
         part.sawHeader = true;
         if (liesPastTo(part.date.numbers(), to)) {
           part.endsWindow = true;
+          part.unreadFrom = lineAt;  // the header opens what the next run reports
           return part;
         }
         openDay(part.date);
@@ -55,6 +57,7 @@ WindowPart scanWindowDaily(TextReader& reader, TrafficCounts& counts, std::size_
     }
   }
   (reader.failed() ? part.failed : part.endsText) = true;
+  part.unreadFrom = textEnd(reader);
   return part;
 }
 

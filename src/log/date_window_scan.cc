@@ -80,19 +80,29 @@ class LogLines {
 }  // namespace
 
 ScanResult scanMailLog(Console& console, const platform::FileSystem& fs, std::string_view path, const DateWindow& dates,
-                       const BaseTable& bases, ScanDetail detail, const StretchPlan& plan) {
+                       const BaseTable& bases, ScanDetail detail, bool holdForPurge, const StretchPlan& plan) {
   const MailDate& from = dates.from;
   const MailDate& to = dates.to;
-  ScanResult result{bases, {}, WindowEnd::TextEnd, {}};
+  ScanResult result{.counted = bases, .period = {}, .end = WindowEnd::TextEnd, .daily = {}, .log = {}};
   ReportPeriod& period = result.period;
+  LogHold& hold = result.log;
 
   console.write(std::string("Processing ").append(path).append(" . . ."));
-  platform::HostFile file = fs.openRead(path);
+  if (holdForPurge) {
+    // Taken before the log is opened and kept until the purge: a run that
+    // waited its turn reads what the run before it left.
+    std::optional<platform::HostFile> lock = fs.lockDirectoryOf(path);
+    requireIo(console, lock.has_value(), "opening", path);
+    hold.lock = std::move(*lock);
+  }
+  platform::HostFile file = fs.openReadAny(path);
   requireIo(console, file.isOpen(), "opening", path);
   LogLines lines(console, file, path);
 
   bool opened = false;
+  std::uint64_t startAt = 0;  // where the header that opened the window starts
   while (!opened) {
+    startAt = lines.offset();
     std::optional<std::string_view> line = lines.next();
     if (!line) break;
     if (!isDateHeader(*line)) continue;
@@ -112,12 +122,14 @@ ScanResult scanMailLog(Console& console, const platform::FileSystem& fs, std::st
     // follows it lies outside the requested period.
     endAtToDate(period, to);
     result.end = WindowEnd::StartPastTo;
+    // All of it is kept, so the next run still finds this header's date.
+    hold.unreadFrom = startAt;
   } else {
     // The table is complete by now: index it once for the whole log.
     const BaseIndex index = buildBaseIndex(result.counted);
     const WindowRules rules{index, bestFastPath(), to};
     WindowPart window;
-    TrafficCounts counts;
+    TrafficCounts counts(result.counted.entries.size());
     // A long plain file is read in stretches side by side, one thread a
     // processor; a short one, a pipe or a device, or on a machine with one
     // processor, front to back by this reader.
@@ -135,14 +147,21 @@ ScanResult scanMailLog(Console& console, const platform::FileSystem& fs, std::st
     }
     requireIo(console, !window.failed, "reading", path);
     counts.addTo(result.counted);
-    if (window.sawHeader) period.end = window.date;
+    // With no header after the start header (a day's log), the period ends
+    // on the start header's date.
+    period.end = window.sawHeader ? window.date : period.start;
     if (window.endsWindow) {
       endAtToDate(period, to);
       result.end = WindowEnd::HeaderPastTo;
     }
+    hold.unreadFrom = window.unreadFrom;
   }
 
-  requireIo(console, file.close(), "closing", path);
+  if (holdForPurge) {
+    hold.file = std::move(file);
+  } else {
+    requireIo(console, file.close(), "closing", path);
+  }
   console.line();
   return result;
 }

@@ -10,6 +10,7 @@
 #include "core/console.h"
 #include "core/mail_date.h"
 #include "log/daily_traffic.h"
+#include "log/log_hold.h"
 #include "log/report_period.h"
 #include "log/stretch_scan.h"
 #include "platform/file_system.h"
@@ -40,14 +41,17 @@ struct ScanResult {
   ReportPeriod period;
   WindowEnd end = WindowEnd::TextEnd;
   DailyTraffic daily;  // kept when the scan was asked to
+  LogHold log;         // where the unread part begins; held open and locked for a purge
 };
 
-// Opens, scans and closes the log at path, for the window dates. Ends the run with IoError
-// when the log cannot be opened, read or closed, and with Aborted when no
-// header opens the window. plan says how a long window is shared among
-// threads.
+// Opens, scans and closes the log at path, for the window dates. Ends the
+// run with IoError when the log cannot be opened, read or closed (or its
+// directory held: holdForPurge), and with Aborted when no header opens the
+// window. With holdForPurge the log's directory is locked first, and the
+// lock and the log stay open in the result for the purge. plan says how a
+// long window is shared among threads.
 ScanResult scanMailLog(Console& console, const platform::FileSystem& fs, std::string_view path, const DateWindow& dates,
-                       const BaseTable& bases, ScanDetail detail = ScanDetail::Totals,
+                       const BaseTable& bases, ScanDetail detail = ScanDetail::Totals, bool holdForPurge = false,
                        const StretchPlan& plan = defaultStretchPlan());
 
 }  // namespace qv

@@ -305,7 +305,7 @@ template <std::size_t Windows, const std::string_view& Word>
 // looked at first, a collision the index's way. Reads 8 bytes from name.
 [[gnu::always_inline]] inline std::size_t findBase(const BaseIndex& index, const char* name, std::size_t length) {
   const std::uint64_t word = load64(name) & below(8 * length);
-  const BaseIndex::Slot& slot = index.slots[base_index_detail::slotOf(word, length)];
+  const BaseIndex::Slot& slot = index.slots[base_index_detail::slotOf(index, word, length)];
   const bool same = slot.word == word && slot.length == length;
   if (!same && slot.entry != 0) [[unlikely]] {
     return lookupBase(index, std::string_view(name, length));

@@ -98,7 +98,8 @@ class StretchScan {
     window_.date.month = month;
     // Twice as many stretches as threads may wait to be joined: a thread
     // seldom waits for a slow one, and little is read past a window's end.
-    outcomes_.resize(2 * std::size_t{threads_});
+    outcomes_.resize(2 * std::size_t{threads_},
+                     StretchOutcome{.counts = TrafficCounts(counts.entries()), .part = {}, .ready = false});
   }
 
   WindowPart run() {
@@ -181,7 +182,9 @@ class StretchScan {
     if (k == 0) {
       w.source.aim(from, end);
       w.reader->restart(w.source);
-      return scanWindowLines(*w.reader, bytes_, counts, rules_, month);
+      WindowPart part = scanWindowLines(*w.reader, bytes_, counts, rules_, month);
+      part.unreadFrom += from;
+      return part;
     }
     // From the byte before: the line in progress there started in an
     // earlier stretch and is that stretch's. It is passed over only as far
@@ -196,7 +199,9 @@ class StretchScan {
       part.failed = true;
     } else if (w.reader->nextLineOffset() < limit) {
       part.endsText = true;  // the log ends before a line starts here
+      part.unreadFrom = textEnd(*w.reader);
     }
+    part.unreadFrom += from - 1;  // the reader's offsets count from the byte before
     return part;
   }
 

@@ -45,14 +45,14 @@ void tallyTrafficLine(BaseTable& bases, std::string_view line) {
 }
 
 void TrafficCounts::addTo(TrafficCounts& into) const {
-  for (std::size_t entry = 0; entry < rows_.size(); ++entry) {
+  for (std::size_t entry = 0; entry < rows_.size() && entry < into.rows_.size(); ++entry) {
     into.rows_[entry][0] += rows_[entry][0];
     into.rows_[entry][1] += rows_[entry][1];
   }
 }
 
 void TrafficCounts::addTo(BaseTable& bases) const {
-  const std::size_t entries = std::min(bases.entries.size(), BaseTable::kMaxEntries);
+  const std::size_t entries = std::min(bases.entries.size() + 1, rows_.size()) - 1;
   for (std::size_t entry = 1; entry <= entries; ++entry) {
     bases.entries[entry - 1].inbound += inbound(entry);
     bases.entries[entry - 1].outbound += outbound(entry);

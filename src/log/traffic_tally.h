@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "bbs/base_table.h"
 #include "log/base_index.h"
@@ -37,19 +38,23 @@ void tallyTrafficLine(BaseTable& bases, std::string_view line);
 // name no base, so that adding needs no test.
 class TrafficCounts {
  public:
+  // Rows for entries 0 to entries: as many as the table the index was built on.
+  explicit TrafficCounts(std::size_t entries) : rows_(entries + 1) {}
+  std::size_t entries() const { return rows_.size() - 1; }
+
   void add(std::size_t entry, TrafficDirection direction, std::uint16_t count) {
     rows_[entry][direction == TrafficDirection::Outbound ? 1 : 0] += count;
   }
   std::int64_t inbound(std::size_t entry) const { return rows_[entry][0]; }
   std::int64_t outbound(std::size_t entry) const { return rows_[entry][1]; }
 
-  void clear() { rows_ = {}; }
+  void clear() { rows_.assign(rows_.size(), {}); }
   // Adds these counts to into's, or to the table's entries.
   void addTo(TrafficCounts& into) const;
   void addTo(BaseTable& bases) const;
 
  private:
-  std::array<std::array<std::int64_t, 2>, BaseTable::kMaxEntries + 1> rows_{};
+  std::vector<std::array<std::int64_t, 2>> rows_;
 };
 
 // The same as tallyTrafficLine for a line already taken apart, its base

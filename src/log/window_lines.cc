@@ -23,6 +23,13 @@ class PartHeaders final : public HeaderSink {
   PartHeaders(WindowPart& part, const WindowRules& rules, bool monthKnown)
       : part_(part), rules_(rules), monthKnown_(monthKnown) {}
 
+  // Where the lines given next lie: the byte at base is at offset in the
+  // reader's source.
+  void linesAt(const char* base, std::uint64_t offset) {
+    base_ = base;
+    offset_ = offset;
+  }
+
   bool dateHeader(std::string_view line) override {
     if (!monthKnown_ && headerMonth(line) == 0) {
       part_.needsMonth = true;
@@ -33,6 +40,8 @@ class PartHeaders final : public HeaderSink {
     part_.sawHeader = true;
     if (liesPastTo(part_.date.numbers(), rules_.to)) {
       part_.endsWindow = true;
+      // The header is not read: it opens what the next run reports.
+      part_.unreadFrom = offset_ + static_cast<std::uint64_t>(line.data() - base_);
       return false;
     }
     return true;
@@ -42,9 +51,13 @@ class PartHeaders final : public HeaderSink {
   WindowPart& part_;
   const WindowRules& rules_;
   bool monthKnown_;
+  const char* base_ = nullptr;
+  std::uint64_t offset_ = 0;
 };
 
 }  // namespace
+
+std::uint64_t textEnd(TextReader& reader) { return reader.nextLineOffset() + (reader.endedAtMark() ? 1 : 0); }
 
 WindowPart scanWindowLines(TextReader& reader, std::uint64_t limit, TrafficCounts& counts, const WindowRules& rules,
                            std::optional<ShortText<2>> month) {
@@ -61,13 +74,15 @@ WindowPart scanWindowLines(TextReader& reader, std::uint64_t limit, TrafficCount
     // at a time below.
     std::string_view bytes = reader.buffered();
     bytes = bytes.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), limit - at)));
+    headers.linesAt(bytes.data(), at);
     reader.advance(tallyLines(bytes, rules.index, counts, headers, rules.fastPath));
     if (part.needsMonth || part.endsWindow) return part;
     if (reader.failed()) {
       part.failed = true;
       break;
     }
-    if (reader.nextLineOffset() >= limit) break;
+    const std::uint64_t lineAt = reader.nextLineOffset();
+    if (lineAt >= limit) break;
     bool got = reader.nextLine(line);
     if (reader.failed()) {
       part.failed = true;
@@ -75,10 +90,12 @@ WindowPart scanWindowLines(TextReader& reader, std::uint64_t limit, TrafficCount
     }
     if (!got) {
       part.endsText = true;
+      part.unreadFrom = textEnd(reader);
       break;
     }
     switch (classifyLine(line, traffic)) {
       case LineKind::DateHeader:
+        headers.linesAt(line.data(), lineAt);
         if (!headers.dateHeader(line)) return part;
         break;
       case LineKind::Traffic:
@@ -96,6 +113,7 @@ void joinWindowPart(WindowPart& window, const WindowPart& next) {
     window.sawHeader = true;
     window.date = next.date;
   }
+  window.unreadFrom = next.unreadFrom;
   window.endsWindow = next.endsWindow;
   window.endsText = next.endsText;
   window.failed = next.failed;

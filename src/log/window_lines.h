@@ -36,6 +36,10 @@ struct WindowPart {
   // without the month before the part to keep: it stopped there, and must
   // be read again once that month is known.
   bool needsMonth = false;
+  // When the part ends the scan by its window or text: where the log's
+  // unread part begins, counted in the reader's offsets. The first byte of
+  // the header past the TO date, the byte after a Ctrl-Z, or the end.
+  std::uint64_t unreadFrom = 0;
 
   // Nothing after this part belongs to the window.
   bool endsScan() const { return endsWindow || endsText || failed; }
@@ -44,6 +48,10 @@ struct WindowPart {
 // True when a header of that date lies past the TO date, which ends the
 // window; never when no TO date is given.
 bool liesPastTo(const DateNumbers& header, const MailDate& to);
+
+// Where the log's unread part begins once reader's text has ended: past
+// the Ctrl-Z that ended it, or at the end.
+std::uint64_t textEnd(TextReader& reader);
 
 // Reads reader's lines up to the first one that starts limit bytes or more
 // into reader's source, or until the window or the text ends or a read

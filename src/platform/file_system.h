@@ -4,6 +4,8 @@
 // host directly, so the DOS rules live in one place.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,15 +39,37 @@ class FileSystem {
   // The PATH list in DOS form: directories separated by ';'.
   virtual std::string searchPath() const = 0;
 
-  // Opens an existing file for reading.
+  // Opens an existing plain file for reading (the board's data, the skip
+  // and the configuration file): a pipe, a device or a directory is refused
+  // at once, never waited on or read without end.
   virtual HostFile openRead(std::string_view path) const = 0;
-  // Opens an existing file for writing at its end; a read-only file is refused.
+  // Opens an existing file for reading that may also be a pipe or a device
+  // (the mail log).
+  virtual HostFile openReadAny(std::string_view path) const = 0;
+  // Opens an existing file for writing at its end. Refused: a symbolic link
+  // (never followed in the last component), a file marked read-only, a file
+  // that is neither a plain file nor a character device, and a file this
+  // file system has opened for reading, under whatever name. Every test is
+  // made on the opened file itself.
   virtual HostFile openAppend(std::string_view path) const = 0;
-  // Creates a missing file, empty, for writing at its end (a file that
-  // appeared meanwhile is appended to, never emptied).
+  // Creates a missing file, empty, for writing at its end, its directory
+  // synced to the disk (a file that appeared meanwhile is appended to, never
+  // emptied). Refused as for openAppend.
   virtual HostFile create(std::string_view path) const = 0;
-  // Erases a file; a read-only file is refused. False on failure.
-  virtual bool erase(std::string_view path) const = 0;
+  // Holds the directory path lies in for this process alone until the file
+  // given is closed, so that runs purging one log take turns. Waits up to
+  // kLockWait for another holder and gives nothing when it stayed; a closed
+  // file when the directory cannot be held (no locks there).
+  virtual std::optional<HostFile> lockDirectoryOf(std::string_view path) const = 0;
+  // Drops the bytes before from of the plain file at path, provided it is
+  // still old, the file read and held open since (not replaced, renamed or
+  // linked meanwhile), and not read-only; a symbolic link is never followed.
+  // When nothing follows those bytes the file is erased; otherwise it is
+  // replaced, atomically, by a file of the same permissions and owner
+  // holding exactly the bytes from from on. Bytes added to the old file
+  // while it is replaced or erased are added to the new one. Gives the
+  // number of bytes kept, or -1 when the file was left as it was.
+  virtual std::int64_t dropFront(std::string_view path, const HostFile& old, std::uint64_t from) const = 0;
 };
 
 }  // namespace qv::platform

@@ -3,10 +3,15 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
+
+#include "platform/signals.h"
 
 namespace qv::platform {
 
@@ -66,6 +71,32 @@ bool HostFile::write(std::string_view text) {
   return true;
 }
 
+bool HostFile::append(std::string_view text) {
+  if (fd_ < 0) return false;
+  SignalsHeld held;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return false;
+  const bool plain = S_ISREG(st.st_mode);
+  if (write(text) && sync()) return true;
+  if (plain) {
+    while (::ftruncate(fd_, st.st_size) != 0 && errno == EINTR) {
+    }
+  }
+  return false;
+}
+
+bool HostFile::sync() {
+  if (fd_ < 0) return false;
+  if (::fsync(fd_) == 0) return true;
+  return errno == EINVAL || errno == EROFS || errno == ENOTSUP;  // nothing there to sync
+}
+
+FileId HostFile::id() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return {};
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 std::int64_t HostFile::size() const {
   struct stat st {};
   if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
@@ -76,12 +107,36 @@ bool HostFile::seek(std::int64_t offset) { return fd_ >= 0 && ::lseek(fd_, stati
 
 bool HostFile::truncate(std::int64_t length) { return fd_ >= 0 && ::ftruncate(fd_, static_cast<off_t>(length)) == 0; }
 
-bool HostFile::lockExclusive() {
+bool HostFile::lockExclusive(std::chrono::milliseconds wait) {
   if (fd_ < 0) return false;
-  while (::flock(fd_, LOCK_EX) != 0) {
-    if (errno != EINTR) return false;
+  // The wait is a plain blocked lock (the host shows who waits for whom),
+  // cut short by an alarm: its signal interrupts the lock, not the run.
+  struct sigaction quiet {};
+  quiet.sa_handler = [](int) {};
+  sigemptyset(&quiet.sa_mask);
+  struct sigaction before {};
+  ::sigaction(SIGALRM, &quiet, &before);
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  bool held = false;
+  while (true) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    itimerval alarm{};
+    alarm.it_value.tv_sec = static_cast<time_t>(left.count() / 1000000);
+    alarm.it_value.tv_usec = static_cast<suseconds_t>(left.count() % 1000000);
+    ::setitimer(ITIMER_REAL, &alarm, nullptr);
+    const int locked = ::flock(fd_, LOCK_EX);
+    const int error = errno;
+    itimerval off{};
+    ::setitimer(ITIMER_REAL, &off, nullptr);
+    if (locked == 0 || error != EINTR) {
+      held = true;  // a host without locks appends all the same
+      break;
+    }
   }
-  return true;
+  ::sigaction(SIGALRM, &before, nullptr);
+  return held;
 }
 
 bool HostFile::close() {

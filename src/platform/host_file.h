@@ -2,6 +2,7 @@
 // stage that ends the run while a file is open never leaks it.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -9,6 +10,18 @@
 #include "text/byte_source.h"
 
 namespace qv::platform {
+
+// How long a run waits for a file another run holds before it gives up: a
+// run appends its report or purges its log in well under a second, so a
+// holder this slow is wedged, and waiting on would hang every later run.
+inline constexpr std::chrono::seconds kLockWait{10};
+
+// Which file a name stood for: the same host file under any of its names.
+struct FileId {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend bool operator==(const FileId&, const FileId&) = default;
+};
 
 class HostFile final : public ByteSource, public PositionedSource {
  public:
@@ -21,6 +34,8 @@ class HostFile final : public ByteSource, public PositionedSource {
   ~HostFile() override;
 
   bool isOpen() const { return fd_ >= 0; }
+  // The host's number for the open file, for the file system; -1 when closed.
+  int descriptor() const { return fd_; }
 
   // Up to size bytes; the count read, 0 at the end, -1 on failure.
   long read(char* buffer, std::size_t size) override;
@@ -33,12 +48,24 @@ class HostFile final : public ByteSource, public PositionedSource {
   bool readExact(char* buffer, std::size_t size);
   // All of text; false on failure, a full device included.
   bool write(std::string_view text);
+  // All of text at the end, synced to the disk, or nothing: after a failed
+  // or short write (a full disk, a size limit) a plain file is cut back to
+  // its size before, so no fragment stays for the next append to follow.
+  // Signals that could end the process wait until it is over.
+  bool append(std::string_view text);
+  // Flushes what was written to the disk; true where the host cannot (a
+  // device).
+  bool sync();
+  // The file's identity; all 0 when it is not open.
+  FileId id() const;
 
   std::int64_t size() const;  // -1 on failure
   bool seek(std::int64_t offset);
   bool truncate(std::int64_t length);
-  // Holds the file for this process alone until it is closed.
-  bool lockExclusive();
+  // Holds the file for this process alone until it is closed, waiting at
+  // most wait for another holder. False only when one held it all that
+  // time; where the host has no locks, true at once.
+  bool lockExclusive(std::chrono::milliseconds wait = kLockWait);
   // False when the host reports a failure; the file is closed either way.
   bool close();
 

@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <stdio.h>
+
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace qv::platform {
@@ -135,21 +138,68 @@ std::string matchComponent(const std::string& hostDir, const std::string& compon
 
 // A DOS file refuses writing when its read-only attribute (here: the
 // owner-write bit) is set, whoever runs the program.
-bool isReadOnly(const std::string& host) {
-  struct stat st {};
-  return ::stat(host.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
+bool isReadOnly(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
+
+FileId idOf(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-HostFile openHost(const std::string& host, int flags) {
+// The directory a host path lies in ("/" for a file at the root).
+std::string parentOf(const std::string& host) {
+  std::size_t slash = host.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : host.substr(0, slash);
+}
+
+void syncDirectoryOf(const std::string& host) {
+  int dir = ::open(parentOf(host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  ::fsync(dir);
+  ::close(dir);
+}
+
+// Opens without waiting on a pipe, then lets the file block as usual.
+HostFile openNonBlocking(const std::string& host, int flags, struct stat& st) {
   if (host.empty()) return HostFile();
-  int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0666);
+  int fd = ::open(host.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return HostFile();
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return HostFile();
+  HostFile file(fd);
+  if (::fstat(fd, &st) != 0) return HostFile();
+  int status = ::fcntl(fd, F_GETFL);
+  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) return HostFile();
+  return file;
+}
+
+// Every byte of from at and after offset, appended to to; the count copied,
+// or -1 on failure.
+std::int64_t copyFrom(const HostFile& from, std::uint64_t offset, HostFile& to) {
+  std::vector<char> buffer(std::size_t{1} << 16);
+  std::int64_t copied = 0;
+  while (true) {
+    long got = from.readAt(offset, buffer.data(), buffer.size());
+    if (got < 0) return -1;
+    if (got == 0) return copied;
+    if (!to.write(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) return -1;
+    offset += static_cast<std::uint64_t>(got);
+    copied += got;
   }
-  return HostFile(fd);
+}
+
+// The owner (where this user may give it) and the permissions of st.
+bool keepMode(const HostFile& file, const struct stat& st) {
+  if (::fchown(file.descriptor(), st.st_uid, st.st_gid) != 0 && errno != EPERM) return false;
+  return ::fchmod(file.descriptor(), st.st_mode & 07777) == 0;
+}
+
+// path with every symbolic link resolved, or as it is when it cannot be.
+std::string resolvedPath(const std::string& path) {
+  if (path.empty()) return path;
+  std::unique_ptr<char, decltype(&::free)> real(::realpath(path.c_str(), nullptr), &::free);
+  return real ? std::string(real.get()) : path;
+}
+
+// A name for a new file beside host that no file has yet.
+std::string besideName(const std::string& host, int attempt) {
+  return parentOf(host) + "/.quorvex-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
 }
 
 }  // namespace
@@ -186,7 +236,12 @@ static DosPath resolveDos(const DriveMap& drives, char currentDrive, const std::
 
 PosixFileSystem::PosixFileSystem(DriveMap drives, std::string hostCwd, std::string hostPath)
     : drives_(std::move(drives)), hostCwd_(std::move(hostCwd)), hostPathVar_(std::move(hostPath)) {
-  DrivePlace place = placeOnDrive(drives_, hostCwd_);
+  // The working directory comes resolved from the host; a drive root may
+  // lie behind a symbolic link (an emulator's directory linked into the
+  // home directory), so both are compared resolved.
+  DriveMap resolved = drives_;
+  for (std::string& root : resolved.roots) root = resolvedPath(root);
+  DrivePlace place = placeOnDrive(resolved, resolvedPath(hostCwd_));
   currentDrive_ = place.drive;
   for (const std::string& part : place.parts) {
     if (!currentDirParts_.empty()) currentDirParts_ += '\\';
@@ -262,26 +317,118 @@ std::string PosixFileSystem::searchPath() const {
   return list;
 }
 
-HostFile PosixFileSystem::openRead(std::string_view path) const { return openHost(hostPath(path), O_RDONLY); }
-
-HostFile PosixFileSystem::openAppend(std::string_view path) const {
-  std::string host = hostPath(path);
-  if (host.empty() || isReadOnly(host)) return HostFile();
-  return openHost(host, O_RDWR | O_APPEND);
+HostFile PosixFileSystem::openRead(std::string_view path) const {
+  struct stat st {};
+  HostFile file = openNonBlocking(hostPath(path), O_RDONLY, st);
+  if (!file.isOpen() || !S_ISREG(st.st_mode)) return HostFile();
+  readFiles_.push_back(idOf(st));
+  return file;
 }
+
+HostFile PosixFileSystem::openReadAny(std::string_view path) const {
+  std::string host = hostPath(path);
+  if (host.empty()) return HostFile();
+  // A pipe is waited on here: its writer feeds the log as it is read.
+  HostFile file(::open(host.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  if (!file.isOpen() || ::fstat(file.descriptor(), &st) != 0 || S_ISDIR(st.st_mode)) return HostFile();
+  readFiles_.push_back(idOf(st));
+  return file;
+}
+
+HostFile PosixFileSystem::openForWriting(std::string_view path, int flags) const {
+  struct stat st {};
+  HostFile file = openNonBlocking(hostPath(path), O_RDWR | O_APPEND | O_NOFOLLOW | flags, st);
+  if (!file.isOpen()) return HostFile();
+  bool writable = (S_ISREG(st.st_mode) || S_ISCHR(st.st_mode)) && !isReadOnly(st);
+  bool input = std::find(readFiles_.begin(), readFiles_.end(), idOf(st)) != readFiles_.end();
+  if (!writable || input) return HostFile();
+  return file;
+}
+
+HostFile PosixFileSystem::openAppend(std::string_view path) const { return openForWriting(path, 0); }
 
 HostFile PosixFileSystem::create(std::string_view path) const {
-  std::string host = hostPath(path);
-  if (host.empty() || isReadOnly(host)) return HostFile();
-  return openHost(host, O_RDWR | O_APPEND | O_CREAT);
+  HostFile file = openForWriting(path, O_CREAT | O_EXCL);
+  if (file.isOpen()) {
+    syncDirectoryOf(hostPath(path));
+    return file;
+  }
+  if (errno != EEXIST) return HostFile();
+  return openForWriting(path, 0);
 }
 
-bool PosixFileSystem::erase(std::string_view path) const {
+std::optional<HostFile> PosixFileSystem::lockDirectoryOf(std::string_view path) const {
   std::string host = hostPath(path);
-  if (host.empty() || isReadOnly(host)) return false;
+  if (host.empty()) return HostFile();
+  HostFile dir(::open(parentOf(host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.isOpen()) return HostFile();
+  if (!dir.lockExclusive()) return std::nullopt;
+  return dir;
+}
+
+std::int64_t PosixFileSystem::dropFront(std::string_view path, const HostFile& old, std::uint64_t from) const {
+  const std::string host = hostPath(path);
+  const FileId expected = old.id();
   struct stat st {};
-  if (::stat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-  return ::unlink(host.c_str()) == 0;
+  if (host.empty() || ::lstat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || isReadOnly(st) ||
+      idOf(st) != expected) {
+    return -1;
+  }
+  const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+  if (from > size) return -1;  // cut short meanwhile: not the file that was read
+  const bool erase = from == size;
+
+  // The log is moved aside (to be erased), or its rest copied to a new file
+  // beside it; either name is one no file has.
+  HostFile rest;
+  std::string aside;
+  for (int attempt = 0; attempt < 100 && aside.empty(); ++attempt) {
+    std::string name = besideName(host, attempt);
+    if (erase) {
+      if (::renameat2(AT_FDCWD, host.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) aside = name;
+    } else {
+      rest = HostFile(::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+      if (rest.isOpen()) aside = name;
+    }
+    if (aside.empty() && errno != EEXIST) return -1;
+  }
+  if (aside.empty()) return -1;
+  auto isExpected = [&](const std::string& name) {
+    struct stat now {};
+    return ::lstat(name.c_str(), &now) == 0 && idOf(now) == expected;
+  };
+
+  std::uint64_t done = from;  // the old file's bytes handled so far
+  if (erase) {
+    if (!isExpected(aside)) {
+      // Another file took the log's name between the test and the move.
+      ::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, host.c_str(), RENAME_NOREPLACE);
+      return -1;
+    }
+  } else {
+    std::int64_t copied = copyFrom(old, done, rest);
+    bool ready = copied >= 0 && keepMode(rest, st) && rest.sync() && isExpected(host) &&
+                 ::rename(aside.c_str(), host.c_str()) == 0;
+    if (!ready) {
+      ::unlink(aside.c_str());
+      return -1;
+    }
+    done += static_cast<std::uint64_t>(copied);
+  }
+  // A writer that kept the old file open may have added to it meanwhile:
+  // those lines go to the file now at the log's name.
+  if (old.isPlainFile() && old.size() > static_cast<std::int64_t>(done)) {
+    if (!rest.isOpen()) {
+      rest = HostFile(::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 07777));
+    }
+    std::int64_t late = copyFrom(old, done, rest);
+    if (late > 0) done += static_cast<std::uint64_t>(late);
+    rest.sync();
+  }
+  if (erase) ::unlink(aside.c_str());
+  syncDirectoryOf(host);
+  return static_cast<std::int64_t>(done - from);
 }
 
 std::unique_ptr<FileSystem> openHostFileSystem(std::string& error) {
@@ -294,7 +441,11 @@ std::unique_ptr<FileSystem> openHostFileSystem(std::string& error) {
     }
   }
   std::unique_ptr<char, decltype(&::free)> cwd(::getcwd(nullptr, 0), &::free);
-  std::string hostCwd = cwd ? cwd.get() : "";
+  if (!cwd) {
+    error = "The current directory can't be found.";
+    return nullptr;
+  }
+  std::string hostCwd = cwd.get();
   const char* pathVar = ::getenv("PATH");
   auto fs = std::make_unique<PosixFileSystem>(drives, hostCwd, pathVar ? pathVar : "");
   if (!fs->ok()) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/drive_map.h"
 #include "platform/file_system.h"
@@ -14,7 +15,8 @@ class PosixFileSystem final : public FileSystem {
  public:
   // hostCwd is the host's absolute working directory, hostPath the host's
   // PATH value. The current drive is the mapped drive whose root is the
-  // longest whole-component prefix of hostCwd; ok() is false when none is.
+  // longest whole-component prefix of hostCwd, both taken with every
+  // symbolic link resolved; ok() is false when none is.
   PosixFileSystem(DriveMap drives, std::string hostCwd, std::string hostPath);
 
   bool ok() const { return currentDrive_ != 0; }
@@ -25,20 +27,26 @@ class PosixFileSystem final : public FileSystem {
   std::string expandPath(std::string_view path) const override;
   std::string searchPath() const override;
   HostFile openRead(std::string_view path) const override;
+  HostFile openReadAny(std::string_view path) const override;
   HostFile openAppend(std::string_view path) const override;
   HostFile create(std::string_view path) const override;
-  bool erase(std::string_view path) const override;
+  std::optional<HostFile> lockDirectoryOf(std::string_view path) const override;
+  std::int64_t dropFront(std::string_view path, const HostFile& old, std::uint64_t from) const override;
 
   // The host path a DOS path resolves to (components matched ignoring case);
   // empty when its drive is not mapped.
   std::string hostPath(std::string_view path) const;
 
  private:
+  // openAppend and create: flags are added to the open, every refusal is made.
+  HostFile openForWriting(std::string_view path, int flags) const;
+
   DriveMap drives_;
   std::string hostCwd_;
   std::string hostPathVar_;
-  char currentDrive_ = 0;        // 'A'..'Z', 0 when the cwd is on no drive
-  std::string currentDirParts_;  // components below the drive root, '\'-joined
+  char currentDrive_ = 0;                  // 'A'..'Z', 0 when the cwd is on no drive
+  std::string currentDirParts_;            // components below the drive root, '\'-joined
+  mutable std::vector<FileId> readFiles_;  // every file opened for reading, never written
 };
 
 // The file system of this process: QUORVEX_DRIVES, the working directory and

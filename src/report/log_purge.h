@@ -1,17 +1,20 @@
-// The last steps of a run: erasing the mail log on request, and the summary.
+// The last steps of a run: purging the mail log on request, and the summary.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
 #include "core/console.h"
+#include "log/log_hold.h"
 #include "platform/file_system.h"
 
 namespace qv {
 
-// Erases the mail log at logPath; a failure ends the run with IoError and
-// leaves the log in place.
-void purgeMailLog(Console& console, const platform::FileSystem& fs, std::string_view logPath);
+// Drops from the mail log at logPath what the scan read (hold): the log is
+// erased when nothing else is in it, else replaced by its unread rest, and
+// the hold is let go. A log that is not the one read, or cannot be changed,
+// ends the run with IoError and stays as it is.
+void purgeMailLog(Console& console, const platform::FileSystem& fs, std::string_view logPath, LogHold& hold);
 
 // Prints "Done:  Processed <n> bases." and ends the run with Done.
 [[noreturn]] void printRunSummary(Console& console, std::size_t baseCount);

@@ -42,11 +42,9 @@ ReportFile openReportFile(Console& console, const platform::FileSystem& fs, std:
 
   platform::HostFile& file = report.file;
   file = fs.fileExists(reportPath) ? fs.openAppend(reportPath) : fs.create(reportPath);
-  bool ok = file.isOpen();
-  if (ok) {
-    file.lockExclusive();  // best effort: a file system without locks still appends
-    ok = cutAtEndOfTextMark(file);
-  }
+  // A run that holds the report past the lock's wait is wedged: this one
+  // gives up rather than hang every run after it.
+  bool ok = file.isOpen() && file.lockExclusive() && cutAtEndOfTextMark(file);
   if (!ok) file = platform::HostFile();  // nothing stays open after a failed open
   requireIo(console, ok, "opening", report.path);
   return report;

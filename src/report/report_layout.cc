@@ -116,7 +116,7 @@ std::string formatReport(std::string_view bbsName, const ReportPeriod& period, c
 }
 
 void writeReport(Console& console, ReportFile& report, std::string_view text) {
-  checkReportWrite(console, report, report.file.write(text));
+  checkReportWrite(console, report, report.file.append(text));
 }
 
 }  // namespace qv

@@ -60,7 +60,7 @@ void applyConfigLine(SettingsDraft& ctx, std::string_view line) {
   if (key == "STATUSDIR") {
     s.statusPath = value;
   } else if (key == "TMLOGDIR") {
-    setLogFile(s, value);
+    setLogFile(s, trimBlanks(line.substr(equals + 1)));
   } else if (key == "REPORTDIR") {
     setReportFile(ctx, value);
   } else if (key == "SKIPFILE") {

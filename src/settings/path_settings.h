@@ -15,8 +15,13 @@ namespace qv {
 // listing all pass.
 bool testReportDir(SettingsDraft& ctx, std::string_view dir);
 
-// A log filespec: logDir gets its directory, logName its name and extension.
-void setLogFile(RunSettings& settings, std::string_view value);
+// A log filespec as typed: logDir gets its directory, logName its name and
+// extension (upper-cased, the DOS way), logTyped the text itself.
+void setLogFile(RunSettings& settings, std::string_view typed);
+
+// True when the name at the end of a filespec survives the DOS cut to 8
+// characters and an extension of a full stop and 3 unchanged.
+bool fitsDosName(std::string_view filespec);
 
 // A report filespec: reportPath gets directory, name and extension when the
 // directory passes testReportDir; otherwise the sysop is told and the report

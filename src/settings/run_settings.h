@@ -12,6 +12,7 @@ struct RunSettings {
   Text255 statusPath;  // STATUS.DAT's directory; after locating, its full path
   Text255 logDir;      // the mail log's directory, ending in '\' or ':'
   Text255 logName;     // the mail log's name; TELEMAIL.LOG by default
+  Text255 logTyped;    // the log filespec as last given, letter case kept; empty when none was
   Text255 skipPath;    // the skip file; empty for none
   Text255 reportPath;  // the report file; QUOR.VEX by default
   bool doNetMail = false;

@@ -5,10 +5,24 @@
 #include "core/exit_code.h"
 #include "settings/date_args.h"
 #include "settings/path_settings.h"
+#include "text/short_text.h"
 #include "text/text_ops.h"
 
 namespace qv {
 namespace {
+
+// A "/P" purges only in front of every path switch of its parameter: after
+// one it is part of the path ("/X:C:/TG/pub/skip.lst"), as forward slashes
+// are on this host.
+bool purgeStands(std::string_view upper) {
+  std::size_t purge = findText("/P", upper);
+  if (purge == 0) return false;
+  for (std::string_view pathSwitch : {"/S:", "/L:", "/X:", "/R:"}) {
+    std::size_t at = findText(pathSwitch, upper);
+    if (at != 0 && at < purge) return false;
+  }
+  return true;
+}
 
 void applyParameter(SettingsDraft& ctx, std::string_view parameter) {
   RunSettings& s = ctx.settings;
@@ -20,7 +34,7 @@ void applyParameter(SettingsDraft& ctx, std::string_view parameter) {
   };
 
   if (has("/S:")) s.statusPath = valueOf("/S:");
-  if (has("/L:")) setLogFile(s, valueOf("/L:"));
+  if (has("/L:")) setLogFile(s, deleteText(parameter, static_cast<long>(findText("/L:", upper)), 3));
   if (has("/R:")) setReportFile(ctx, valueOf("/R:"));
   if (has("/X:")) s.skipPath = valueOf("/X:");
   if (has("/N")) s.doNetMail = true;
@@ -28,7 +42,7 @@ void applyParameter(SettingsDraft& ctx, std::string_view parameter) {
   if (has("/E-")) s.doEchoMail = false;
   if (has("/F:")) takeFromDate(ctx, parameter);
   if (has("/T:")) takeToDate(ctx, parameter);
-  if (has("/P")) s.purgeLog = true;
+  if (purgeStands(upper)) s.purgeLog = true;
   if (has("/M-")) s.skipMainReport = true;
   if (has("/I-")) s.skipNoInboundReport = true;
   if (has("/O-")) s.skipNoOutboundReport = true;
@@ -64,6 +78,11 @@ void validateSettings(SettingsDraft& ctx) {
   }
   if (!s.doNetMail && !s.doEchoMail && !s.doGroupMail) {
     refuse(ctx.console, "You can not disable processing of EchoMail, NetMail AND GroupMail!");
+  }
+  // A log name the DOS cut would change names another file (TELEMAIL.LOG.1
+  // would read, and purge, TELEMAIL.LOG).
+  if (!s.logTyped.empty() && !fitsDosName(upperCase(s.logTyped))) {
+    refuse(ctx.console, "Not a DOS file name: " + s.logTyped.str());
   }
 }
 

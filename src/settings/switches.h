@@ -17,8 +17,8 @@ void parseSwitches(SettingsDraft& ctx, std::span<const std::string> params);
 // Fills in the default log name and the default report file name.
 void applyDefaults(RunSettings& settings);
 
-// Refuses a run with every report section or every base type switched off
-// (ends the run with Aborted).
+// Refuses a run with every report section or every base type switched off,
+// or a log name the DOS cut would change (ends the run with Aborted).
 void validateSettings(SettingsDraft& ctx);
 
 }  // namespace qv

@@ -40,6 +40,9 @@ class TextReader {
   bool nextLine(std::string_view& line);
 
   bool failed() const { return failed_; }
+  // True when the text ended at a Ctrl-Z, which is left unread (the next
+  // line offset is its own), rather than at the source's end.
+  bool endedAtMark() const { return ended_ && !failed_ && pos_ != end_ && *pos_ == kEndOfText; }
 
   // For a caller that splits lines itself, many at a time: the bytes read
   // but not yet taken (after a pending line feed is settled; refilled when

@@ -102,24 +102,21 @@ TEST(AddBoard, AppendsSelectedBasesInOrderAndLeavesSkippedOnesOut) {
     EXPECT_EQ(e.inbound, 0);
     EXPECT_EQ(e.outbound, 0);
   }
-  EXPECT_EQ(table.leftOut, 0u);
 }
 
-TEST(AddBoard, BasesBeyond255AreCountedAndReported) {
-  StageHarness h;
+// A large board: every selected base is in the table, and a skip entry
+// after the 255th applies.
+TEST(AddBoard, EveryBaseOfALargeBoardAndEverySkipEntryCount) {
+  BaseSelection selection;
+  for (int n = 0; n < 299; ++n) selection.skipList.entries.push_back("NONE" + std::to_string(n));
+  selection.skipList.entries.push_back("B7");
   BaseTable table;
   for (long n = 0; n < 300; ++n) {
-    addBoard(table, BaseSelection{}, decodeBoardRecord(boardRecord("B", "B" + std::to_string(n), 2)), n);
+    addBoard(table, selection, decodeBoardRecord(boardRecord("B", "B" + std::to_string(n), 2)), n);
   }
-  ASSERT_EQ(table.entries.size(), 255u);
-  EXPECT_EQ(table.entries.back().fileName.view(), "B254");
-  EXPECT_EQ(table.leftOut, 45u);
-  auto code = h.run([&] {
-    reportLeftOutBases(h.console, table);
-    requireSelectedBases(h.console, table);
-  });
-  EXPECT_EQ(code, std::nullopt);
-  EXPECT_EQ(h.output(), "Too many message bases: 45 left out of the report.\r\n");
+  ASSERT_EQ(table.entries.size(), 299u);
+  EXPECT_EQ(table.entries[7].fileName.view(), "B8");
+  EXPECT_EQ(table.entries.back().fileName.view(), "B299");
 }
 
 TEST(BaseTable, BuiltFromBoardsDatWithSkipList) {
@@ -131,7 +128,6 @@ TEST(BaseTable, BuiltFromBoardsDatWithSkipList) {
   BaseTable table;
   auto code = h.run([&] {
     table = readBaseTable(h.console, h.fs(), "C:\\BOARDS.DAT", selection);
-    reportLeftOutBases(h.console, table);
     requireSelectedBases(h.console, table);
   });
   EXPECT_EQ(code, std::nullopt);
@@ -148,7 +144,6 @@ TEST(BaseTable, NothingSelectedEndsTheRun) {
     h.dir.write("BOARDS.DAT", boards);
     auto code = h.run([&] {
       const BaseTable table = readBaseTable(h.console, h.fs(), "C:\\BOARDS.DAT", BaseSelection{});
-      reportLeftOutBases(h.console, table);
       requireSelectedBases(h.console, table);
     });
     EXPECT_EQ(code, ExitCode::Aborted);

@@ -60,16 +60,16 @@ TEST(LoadSkipList, DoesNothingWithoutASkipFile) {
   EXPECT_TRUE(list.entries.empty());
 }
 
-TEST(LoadSkipList, KeepsTheFirst255EntriesAndEmptyLinesDoNotCount) {
+TEST(LoadSkipList, KeepsEveryEntryAndEmptyLinesDoNotCount) {
   StageHarness h;
   std::string content;
   for (int i = 1; i <= 300; ++i) content += "E" + std::to_string(i) + "\r\n\r\n;\r\n";
   h.dir.write("SKIP.TXT", content);
   SkipList list;
   EXPECT_EQ(h.run([&] { list = loadSkipList(h.console, h.fs(), "SKIP.TXT"); }), std::nullopt);
-  ASSERT_EQ(list.entries.size(), 255u);
+  ASSERT_EQ(list.entries.size(), 300u);
   EXPECT_EQ(list.entries.front().view(), "E1");
-  EXPECT_EQ(list.entries.back().view(), "E255");
+  EXPECT_EQ(list.entries.back().view(), "E300");
 }
 
 TEST(LoadSkipList, OpeningAndReadingFailuresEndTheRun) {

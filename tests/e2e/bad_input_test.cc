@@ -179,18 +179,18 @@ std::vector<Damage> damagedBoards() {
   d.boards = goodBoards() + boardRecord("Late", "SKIP256", kEchoMail);
   d.skip = skip300;
   d.code = 0;
-  d.reportHas = "Late";  // only the first 255 entries are read
+  d.outputHas = "Done:  Processed 2 bases.";  // every entry applies: Late (the 256th) is skipped
   cases.push_back(d);
   d = plain("300 BOARDS.DAT records");
   d.boards = boards300;
   d.code = 0;
-  d.outputHas = "Too many message bases: 45 left out of the report.";
+  d.outputHas = "Done:  Processed 300 bases.";  // every selected base is reported
   cases.push_back(d);
   d = plain("300 BOARDS.DAT records and 300 skip entries");
   d.boards = boards300 + goodBoards();
   d.skip = skip300;
   d.code = 0;
-  d.outputHas = "Done:  Processed 47 bases.";
+  d.outputHas = "Done:  Processed 2 bases.";
   cases.push_back(d);
 
   const std::string carets = "^1^2^3^4^5^6^7^8^9^0^1^2^3^4^5^6^7^8^9^0";

@@ -103,5 +103,46 @@ TEST(ConcurrentRuns, ARunWaitsForTheReportLockThenAppendsOneReport) {
   EXPECT_EQ(board.report(), history + report);
 }
 
+// Four /P runs started together on one log take turns from scan to purge:
+// one reports the traffic and erases the log, the others find it gone; the
+// report file holds the traffic once.
+TEST(ConcurrentRuns, PurgingRunsOnOneLogTakeTurns) {
+  E2eBoard board("Turn Taking BBS");
+  board.addBase("Fido Sysops", "FIDOSYS", kEchoMail);
+  board.writeLog("----------  Mon 05 Dec 94 02:00:07  Mail run started\r\n  Inbound  (FIDOSYS) - 3 of 3 tossed\r\n");
+  ASSERT_EQ(board.run({}).exitCode, 0);
+  const std::string report = board.report();
+  ::unlink(board.dir.at("BBS/QUOR.VEX").c_str());
+
+  constexpr int kRuns = 4;
+  std::vector<ProgramRun> runs(kRuns);
+  std::latch start(kRuns);
+  std::vector<std::thread> threads;
+  threads.reserve(kRuns);
+  for (int i = 0; i < kRuns; ++i) {
+    threads.emplace_back([&, i] {
+      start.arrive_and_wait();
+      runs[static_cast<std::size_t>(i)] = board.run({"/P"});
+    });
+  }
+  for (std::thread& t : threads) t.join();
+
+  int done = 0;
+  for (const ProgramRun& run : runs) {
+    if (run.exitCode == 0) {
+      ++done;
+      continue;
+    }
+    // Too late to find the log, or found it and then waited its turn.
+    const bool gone =
+        run.exitCode == 3 ||
+        (run.exitCode == 6 && run.output.find("Error opening C:\\BBS\\TELEMAIL.LOG") != std::string::npos);
+    EXPECT_TRUE(gone) << run.output;
+  }
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(board.report(), report);
+  EXPECT_FALSE(board.dir.exists("BBS/TELEMAIL.LOG"));
+}
+
 }  // namespace
 }  // namespace qv::test

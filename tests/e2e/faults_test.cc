@@ -7,14 +7,12 @@
 // everything), else as the user who runs the suite.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
+#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/e2e_board.h"
@@ -42,10 +40,11 @@ class FaultBoard : public ::testing::Test {
   // The unprivileged run must be able to write the report in C:\BBS.
   void openBoardDirectory() { ASSERT_EQ(::chmod(board.dir.at("BBS").c_str(), 0777), 0); }
 
-  // Runs /P unprivileged with the report C:\BBS\QUOR.VEX as history (or
-  // none) and the board directory in dirMode: the report and the log stay as
-  // they were.
-  void expectReportLeftUntouched(const char* what, const std::string* history, mode_t reportMode, mode_t dirMode) {
+  // Runs /P (unprivileged unless asked otherwise) with the report
+  // C:\BBS\QUOR.VEX as history (or none) and the board directory in dirMode:
+  // the report and the log stay as they were.
+  void expectReportLeftUntouched(const char* what, const std::string* history, mode_t reportMode, mode_t dirMode,
+                                 bool unprivileged = true) {
     std::string report = board.dir.at("BBS/QUOR.VEX");
     ::unlink(report.c_str());
     if (history != nullptr) {
@@ -53,7 +52,7 @@ class FaultBoard : public ::testing::Test {
       ASSERT_EQ(::chmod(report.c_str(), reportMode), 0);
     }
     ASSERT_EQ(::chmod(board.dir.at("BBS").c_str(), dirMode), 0);
-    ProgramRun run = board.run({"/P"}, true);
+    ProgramRun run = board.run({"/P"}, unprivileged);
     EXPECT_EQ(run.exitCode, 6) << what << run.errors;
     EXPECT_EQ(run.output,
               E2eBoard::kBanner + kReading + kProcessing + kWriting + ioError("opening", "C:\\BBS\\QUOR.VEX"))
@@ -70,33 +69,43 @@ class FaultBoard : public ::testing::Test {
   E2eBoard board;
 };
 
-// A symbolic link in the board's drive, removed before the temporary
-// directory is cleaned (which would otherwise change the device's mode).
-struct DeviceLink {
-  DeviceLink(const std::string& link, const char* device) : path(link) {
-    EXPECT_EQ(::symlink(device, path.c_str()), 0);
-  }
-  ~DeviceLink() { ::unlink(path.c_str()); }
-  std::string path;
-};
-
+// The report on a device that is always full (D: is the host's /dev): the
+// write fails, and nothing is purged.
 TEST_F(FaultBoard, AReportOnAFullDeviceFailsWritingAndKeepsTheLog) {
-  board.dir.mkdir("DEV");
-  DeviceLink full(board.dir.at("DEV/FULL"), "/dev/full");
+  board.moreDrives = ";D=/dev";
   for (bool unprivileged : {false, true}) {
-    ProgramRun run = board.run({"/P", "/R:C:\\DEV\\FULL"}, unprivileged);
+    ProgramRun run = board.run({"/P", "/R:D:\\FULL"}, unprivileged);
     EXPECT_EQ(run.exitCode, 6) << run.errors;
-    EXPECT_EQ(run.output, E2eBoard::kBanner + kReading + kProcessing + "Writing report to C:\\DEV\\FULL. . .\r\n" +
-                              ioError("writing", "C:\\DEV\\FULL"));
+    EXPECT_EQ(run.output, E2eBoard::kBanner + kReading + kProcessing + "Writing report to D:\\FULL. . .\r\n" +
+                              ioError("writing", "D:\\FULL"));
     EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), kLog);
   }
 }
 
 const std::string kHistory = "last month's report\r\n";
 
+// A size limit met part way, and a disk that fills: the write fails, the
+// report is cut back to what it held, so the next report follows it
+// directly; the log stays.
+TEST_F(FaultBoard, AFailedAppendLeavesNoFragment) {
+  board.dir.write("BBS/QUOR.VEX", kHistory);
+  ProgramOptions options;
+  options.fileSizeLimit = static_cast<long>(kHistory.size()) + 48;
+  ProgramRun run = board.run({"/P"}, options);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exitCode, 6);
+  EXPECT_EQ(run.output,
+            E2eBoard::kBanner + kReading + kProcessing + kWriting + ioError("writing", "C:\\BBS\\QUOR.VEX"));
+  EXPECT_EQ(board.report(), kHistory);
+  EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), kLog);
+}
+
 TEST_F(FaultBoard, AReportTheRunMayNotWriteIsLeftUntouched) {
-  // Read-only as DOS sees it: the owner-write bit is clear, whoever runs it.
-  expectReportLeftUntouched("read-only report", &kHistory, 0444, 0777);
+  // Read-only as DOS sees it: the owner-write bit is clear, whoever runs it,
+  // root's cron job included.
+  for (bool unprivileged : {false, true}) {
+    expectReportLeftUntouched("read-only report", &kHistory, 0444, 0777, unprivileged);
+  }
   // No write bit for the one who runs it, owner or not.
   expectReportLeftUntouched("no report, directory not writable", nullptr, 0, 0555);
 }
@@ -191,60 +200,84 @@ TEST_F(FaultBoard, ALogCutShortCountsWhatIsThere) {
   }
 }
 
-// The run's single report write goes into a pipe the test holds open with a
-// small buffer, so the run waits there, after the scan, until the test reads.
-// Meanwhile the test erases the log, as a sysop's cleanup job might.
-TEST(LogErasedMeanwhile, TheReportIsCompleteAndTheEraseFails) {
-  E2eBoard board("Race Condition BBS");
-  std::string log = "----------  Mon 05 Dec 94 02:00:07  Mail run started\r\n";
-  for (int i = 0; i < 150; ++i) {
-    std::string file = "BASE" + std::to_string(i);
-    board.addBase("Echo area number " + std::to_string(i), file, kEchoMail);
-    if (i % 7 == 0) log += "  Inbound  (" + file + ") - " + std::to_string(i) + " of 999 tossed\r\n";
-  }
-  board.writeLog(log);
+// The test holds the report's lock as another run would, so a /P run
+// waits there, after its scan and before its purge, until act() has
+// changed the log and the lock is let go: the race between the scan and
+// the purge, made to happen every time.
+ProgramRun runPausedAfterScan(const E2eBoard& board, const std::function<void()>& act, bool release = true) {
+  int report = ::open(board.dir.at("BBS/QUOR.VEX").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  EXPECT_GE(report, 0);
+  EXPECT_EQ(::flock(report, LOCK_EX), 0);
+  bool acted = false;
+  ProgramOptions options;
+  options.onOutput = [&](const std::string& output) {
+    if (acted || output.find("Writing report to") == std::string::npos) return;
+    acted = true;
+    act();
+    if (release) ::flock(report, LOCK_UN);
+  };
+  ProgramRun run = board.run({"/P"}, options);
+  EXPECT_TRUE(acted);
+  ::close(report);
+  return run;
+}
 
-  // The report a normal run writes, for comparison.
+TEST_F(FaultBoard, ThePurgeDropsExactlyWhatTheScanRead) {
   ASSERT_EQ(board.run({}).exitCode, 0);
-  const std::string complete = board.report();
-  ASSERT_GT(complete.size(), 3u * 4096u);
-  std::string fifo = board.dir.at("BBS/QUOR.VEX");
-  ASSERT_EQ(::unlink(fifo.c_str()), 0);
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
-  int pipe = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(pipe, 0);
-  ASSERT_EQ(::fcntl(pipe, F_SETPIPE_SZ, 4096), 4096);
-
-  std::atomic<bool> finished{false};
-  ProgramRun run;
-  std::thread program([&] {
-    run = board.run({"/P"});
-    finished = true;
-  });
-
-  pollfd ready{pipe, POLLIN, 0};
-  bool started = ::poll(&ready, 1, 60000) == 1;
-  EXPECT_TRUE(started) << "the report write never began";
-  if (started) {
-    EXPECT_EQ(::unlink(board.dir.at("BBS/TELEMAIL.LOG").c_str()), 0);
+  const std::string report = board.report();
+  const std::string log = board.dir.at("BBS/TELEMAIL.LOG");
+  const std::string more = "  Inbound  (FIDOSYS) - 77 of 77 messages tossed\r\n";
+  const std::string erasing = ioError("erasing", "C:\\BBS\\TELEMAIL.LOG");
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    std::string end;       // the console after the report was written
+    std::string logAfter;  // C:\BBS\TELEMAIL.LOG after the run
+  };
+  const std::vector<Case> cases = {
+      {"lines appended meanwhile stay",
+       [&] {
+         int fd = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+         EXPECT_EQ(::write(fd, more.data(), more.size()), static_cast<ssize_t>(more.size()));
+         ::close(fd);
+       },
+       "Keeping " + std::to_string(more.size()) + " unread bytes in C:\\BBS\\TELEMAIL.LOG\r\n\r\n" +
+           "Done:  Processed 2 bases.\r\n\r\n",
+       more},
+      {"a log erased meanwhile is not erased again", [&] { ::unlink(log.c_str()); }, erasing, "<missing>"},
+      {"a log replaced meanwhile is left alone",
+       [&] {
+         board.dir.write("BBS/NEW.LOG", more);
+         ::rename(board.dir.at("BBS/NEW.LOG").c_str(), log.c_str());
+       },
+       erasing, more},
+      {"a log renamed meanwhile is left alone",
+       [&] { ::rename(log.c_str(), board.dir.at("BBS/TELEMAIL.OLD").c_str()); }, erasing, "<missing>"},
+  };
+  for (const Case& c : cases) {
+    board.writeLog(kLog);
+    ::unlink(board.dir.at("BBS/TELEMAIL.OLD").c_str());
+    board.dir.write("BBS/QUOR.VEX", "");
+    ProgramRun run = runPausedAfterScan(board, c.act);
+    EXPECT_EQ(run.exitCode, c.end == erasing ? 6 : 0) << c.what;
+    EXPECT_EQ(run.output, E2eBoard::kBanner + kReading + kProcessing + kWriting + c.end) << c.what;
+    EXPECT_EQ(board.report(), report) << c.what;
+    EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), c.logAfter) << c.what;
   }
+  EXPECT_EQ(board.dir.read("BBS/TELEMAIL.OLD"), kLog);
+}
 
-  std::string written;
-  char buffer[4096];
-  while (true) {
-    bool last = finished;  // read once more after the run has ended
-    ssize_t got;
-    while ((got = ::read(pipe, buffer, sizeof buffer)) > 0) written.append(buffer, static_cast<std::size_t>(got));
-    if (last) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  program.join();
-  ::close(pipe);
-
+// A run that holds the report and never lets go (wedged on a dead network
+// disk) stops the next one only for the lock's wait of ten seconds.
+TEST_F(FaultBoard, AReportHeldByAWedgedRunFailsOpeningAfterTheWait) {
+  board.dir.write("BBS/QUOR.VEX", "");
+  ProgramRun run = runPausedAfterScan(
+      board, [] {}, false);
   EXPECT_EQ(run.exitCode, 6);
   EXPECT_EQ(run.output,
-            E2eBoard::kBanner + kReading + kProcessing + kWriting + ioError("erasing", "C:\\BBS\\TELEMAIL.LOG"));
-  EXPECT_EQ(written, complete);
+            E2eBoard::kBanner + kReading + kProcessing + kWriting + ioError("opening", "C:\\BBS\\QUOR.VEX"));
+  EXPECT_EQ(board.report(), "");
+  EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), kLog);
 }
 
 }  // namespace

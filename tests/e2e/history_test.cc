@@ -123,6 +123,38 @@ TEST_F(HistoryRuns, AMonthOfNightlyPurgesKeepsWhatTheMailProcessorWrote) {
   EXPECT_EQ(totals.output, csv);
 }
 
+// /P keeps what the run did not read: the rest after the window's end or
+// after a stray Ctrl-Z. The history added it already, and the next run,
+// over that rest and what the mailer added since, adds only the new lines.
+TEST_F(HistoryRuns, TheRestAPurgeKeepsIsNotAddedAgain) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> firstArgs;
+    bool ctrlZ;
+  };
+  const std::vector<Case> cases = {
+      {"a TO date ends the window", {"/N", "/G", "/P", "/T:12/02/94"}, false},
+      {"a Ctrl-Z ends the text", {"/N", "/G", "/P"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(db);
+    MailWriter writer(11);
+    std::string log = writer.day(12, 1, 94, 30) + writer.day(12, 2, 94, 30) + (c.ctrlZ ? "\x1a" : "");
+    const std::string rest = writer.day(12, 3, 94, 30);
+    board.writeLog(log + rest);
+    std::vector<std::string> args = c.firstArgs;
+    args.push_back(history());
+    const ProgramRun first = board.run(args);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    ASSERT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), rest);
+    board.writeLog(rest + writer.day(12, 4, 94, 30));
+    const ProgramRun second = board.run({"/N", "/G", "/P", history()});
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_EQ(ledgerTraffic(db), writer.expected);
+  }
+}
+
 TEST_F(HistoryRuns, RecordingChangesNeitherTheConsoleNorTheReport) {
   MailWriter writer(3);
   const std::string log = writer.day(12, 1, 94, 50) + writer.day(12, 2, 94, 50);

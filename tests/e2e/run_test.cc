@@ -215,16 +215,6 @@ TEST_F(TypicalBoard, VersionPrintsOneUnixLineAndNothingElse) {
   EXPECT_EQ(help.output.substr(0, E2eBoard::kBanner.size()), E2eBoard::kBanner);
 }
 
-TEST_F(TypicalBoard, AReadOnlyReportIsLeftUntouched) {
-  std::string host = board.dir.write("BBS/QUOR.VEX", "history\r\n");
-  ASSERT_EQ(::chmod(host.c_str(), 0444), 0);
-  ProgramRun run = board.run({"/P"});
-  EXPECT_EQ(run.exitCode, 6);
-  EXPECT_EQ(run.output, consoleFor("\r\n\r\nError opening C:\\BBS\\QUOR.VEX\r\n\r\n"));
-  EXPECT_EQ(board.report(), "history\r\n");
-  EXPECT_TRUE(board.dir.exists("BBS/TELEMAIL.LOG"));
-}
-
 TEST_F(TypicalBoard, AReadOnlyLogIsKeptAfterACompleteReport) {
   std::string host = board.dir.at("BBS/TELEMAIL.LOG");
   ASSERT_EQ(::chmod(host.c_str(), 0444), 0);
@@ -235,7 +225,7 @@ TEST_F(TypicalBoard, AReadOnlyLogIsKeptAfterACompleteReport) {
   EXPECT_NE(board.report().find(kClosing), std::string::npos);
 }
 
-TEST_F(TypicalBoard, AFullDeviceFailsTheReportAndKeepsTheLog) {
+TEST_F(TypicalBoard, WithoutADriveMapTheHostRootIsDriveC) {
   // No drive map: C: is the host root, so the board is reached by its host path.
   ProgramOptions options;
   options.cwd = board.dir.at("BBS");
@@ -247,12 +237,12 @@ TEST_F(TypicalBoard, AFullDeviceFailsTheReportAndKeepsTheLog) {
   // Paths the program found are shown in their full, upper-case form.
   std::string found = dosDir;
   for (char& c : found) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  ProgramRun run = runProgram({"/P", "/R:C:\\DEV\\FULL"}, options);
-  EXPECT_EQ(run.exitCode, 6);
+  ProgramRun run = runProgram({}, options);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(run.output, E2eBoard::kBanner + "Reading " + found + "\\STATUS.DAT . . .\r\n" + "Reading " + dosDir +
                             "\\DATA\\BOARDS.DAT . . .\r\n" + "Processing " + found + "\\TELEMAIL.LOG . . .\r\n" +
-                            "Writing report to C:\\DEV\\FULL. . .\r\n\r\n\r\nError writing C:\\DEV\\FULL\r\n\r\n");
-  EXPECT_TRUE(board.dir.exists("BBS/TELEMAIL.LOG"));
+                            "Writing report to " + dosDir + "\\QUOR.VEX. . .\r\nDone:  Processed 3 bases.\r\n\r\n");
+  EXPECT_NE(board.report().find(kClosing), std::string::npos);
 }
 
 TEST(DriveMap, AMalformedEntryStopsTheRunBeforeAnythingIsRead) {

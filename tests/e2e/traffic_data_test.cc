@@ -109,9 +109,10 @@ TEST_F(DataBoard, NamesBasesTypesAndOutsidersAsTheBoardHasThem) {
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const nlohmann::json doc = nlohmann::json::parse(board.dir.read("BBS/run.json"));
   EXPECT_EQ(doc.at("board"), "Data \u00e4 Co");  // code page 437's 0x84
-  EXPECT_EQ(doc.at("period").at("text"), "12/05/94 to   /  /  ");
+  // One header in the window: the period ends on its date.
+  EXPECT_EQ(doc.at("period").at("text"), "12/05/94 to 12/05/94");
   EXPECT_EQ(doc.at("period").at("startDate"), "1994-12-05");
-  EXPECT_TRUE(doc.at("period").at("endDate").is_null());
+  EXPECT_EQ(doc.at("period").at("endDate"), "1994-12-05");
   EXPECT_EQ(doc.at("selection").at("skipList"), nlohmann::json::array({"SKIPME"}));
   ASSERT_EQ(doc.at("bases").size(), 2u);
   const nlohmann::json& cafe = doc.at("bases").at(1);

@@ -42,33 +42,37 @@ TEST(BaseIndex, FindsTheFirstEntryOfEachName) {
   EXPECT_EQ(lookupBase(buildBaseIndex(BaseTable{}), "ABC"), 0u);
 }
 
-// A full table of 255 bases, many sharing names, with names of every length
-// and bytes of every value, against the walk for each name and its neighbours.
+// Tables of 255 bases and of a large board's 5000, many sharing names, with
+// names of every length and bytes of every value, against the walk for each
+// name and its neighbours.
 TEST(BaseIndex, AgreesWithTheWalkOnAFullTable) {
-  std::vector<std::string> names;
-  test::Draw draw(7);
-  for (std::size_t i = 0; i < BaseTable::kMaxEntries; ++i) {
-    if (i % 5 == 4) {
-      names.push_back(names[draw.next(static_cast<unsigned>(names.size()))]);  // a name already in the table
-      continue;
+  for (std::size_t size : {std::size_t{255}, std::size_t{5000}}) {
+    SCOPED_TRACE(size);
+    std::vector<std::string> names;
+    test::Draw draw(7);
+    for (std::size_t i = 0; i < size; ++i) {
+      if (i % 5 == 4) {
+        names.push_back(names[draw.next(static_cast<unsigned>(names.size()))]);  // a name already in the table
+        continue;
+      }
+      std::string name(draw.next(9), ' ');
+      for (char& c : name) c = static_cast<char>(i % 3 == 0 ? draw.next(256) : 'A' + draw.next(4));
+      names.push_back(name);
     }
-    std::string name(draw.next(9), ' ');
-    for (char& c : name) c = static_cast<char>(i % 3 == 0 ? draw.next(256) : 'A' + draw.next(4));
-    names.push_back(name);
-  }
-  const BaseTable table = tableOf(names);
-  ASSERT_EQ(table.entries.size(), BaseTable::kMaxEntries);
-  std::vector<std::string> probes = names;
-  for (const std::string& name : names) {
-    probes.push_back(name + "X");
-    if (!name.empty()) {
-      probes.push_back(name.substr(1));
-      std::string other = name;
-      other.back() = static_cast<char>(other.back() ^ 0x20);
-      probes.push_back(other);
+    const BaseTable table = tableOf(names);
+    ASSERT_EQ(table.entries.size(), size);
+    std::vector<std::string> probes = names;
+    for (const std::string& name : names) {
+      probes.push_back(name + "X");
+      if (!name.empty()) {
+        probes.push_back(name.substr(1));
+        std::string other = name;
+        other.back() = static_cast<char>(other.back() ^ 0x20);
+        probes.push_back(other);
+      }
     }
+    expectSameAsWalk(table, probes);
   }
-  expectSameAsWalk(table, probes);
 }
 
 }  // namespace

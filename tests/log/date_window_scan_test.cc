@@ -74,7 +74,7 @@ struct ScanRun {
                    const Way& way = kWays[0]) {
     if (write) h.dir.write("TELEMAIL.LOG", log);
     code = h.run([&] {
-      result = scanMailLog(h.console, h.fs(), kLogPath, {from, to}, abcTable(), way.detail, way.plan);
+      result = scanMailLog(h.console, h.fs(), kLogPath, {from, to}, abcTable(), way.detail, false, way.plan);
     });
   }
 
@@ -123,13 +123,13 @@ TEST(ScanMailLog, DateWindow) {
        6,
        "05/01/95",
        "06/01/95"},
-      {"FROM met exactly, start header is the last header: end texts stay blank",
+      {"FROM met exactly, start header is the last header: the period ends on its date",
        date(12, 10, 94),
        {},
        {{headerLine(12, 9, 94), 1}, {headerLine(12, 10, 94), 2}},
        2,
        "10/12/94",
-       "  /  /  "},
+       "10/12/94"},
       {"TO only: a header dated TO goes on, the next one ends the window",
        {},
        date(12, 20, 94),
@@ -195,14 +195,14 @@ TEST(ScanMailLog, DateWindow) {
        {{headerLine(5, 30, 90), 1}, {headerLine(6, 2, 90), 2}},
        2,
        "02/06/90",
-       "  /  /  "},
+       "02/06/90"},
       {"FROM in 1990 opens at a header of 1991",
        date(6, 1, 90),
        {},
        {{headerLine(1, 1, 91), 1}},
        1,
        "01/01/91",
-       "  /  /  "},
+       "01/01/91"},
       {"a header of 89 lies in 2089, past a TO in the nineties",
        {},
        date(12, 31, 95),
@@ -230,7 +230,7 @@ TEST(ScanMailLog, DateWindow) {
        {{headerLine("05", "JAN", "95"), 1}, {headerLine(1, 6, 95), 2}},
        2,
        "06/01/95",
-       "  /  /  "},
+       "06/01/95"},
       {"an unrecognised month keeps the month of the header before it",
        date(1, 1, 95),
        {},

@@ -22,16 +22,30 @@ constexpr std::string_view kHeader = "----------  Tue 01 Jun 99 08:23:16  Mail r
 // one is), an empty name and names no file name can be.
 BaseTable fastTable() { return test::tableOf({"ABC", "LINUX52", "ABCDEFGH", "ABC", "", "abc", "AB C", "A"}); }
 
-// The same, filled to the table's 255 entries with F1 to F247: most of the
+// The same, filled to 255 entries with F1 to F247: most of the
 // names F1 to F999 in a log then share a slot of the base index with some
 // base's name, the first look at a slot does not settle it.
+constexpr std::size_t kFullBoard = 255;
+
 BaseTable fullTable() {
   BaseTable table = fastTable();
-  for (int i = 1; table.entries.size() < BaseTable::kMaxEntries; ++i) {
+  for (int i = 1; table.entries.size() < kFullBoard; ++i) {
     BaseEntry entry;
     entry.fileName = "F" + std::to_string(i);
     table.entries.push_back(entry);
   }
+  return table;
+}
+
+// A board of 510 bases, twice the 255 a DOS tosser knows.
+BaseTable largeBoard() {
+  BaseTable table = fullTable();
+  for (int i = 1; table.entries.size() < 2 * kFullBoard; ++i) {
+    BaseEntry entry;
+    entry.fileName = "G" + std::to_string(i);
+    table.entries.push_back(entry);
+  }
+  std::swap(table.entries.front(), table.entries.back());  // a named base's counter past row 255
   return table;
 }
 
@@ -189,7 +203,9 @@ TEST(FastPath, AgreesWithTheCarefulWayOnRandomLogs) {
     static constexpr std::size_t kBuffers[] = {1, 33, 64, 65, 200, 4096, TextReader::kDefaultBuffer};
     const std::size_t buffer = draw.pick(kBuffers);
     const std::size_t chunk = draw.next(3) == 0 ? 1 + draw.next(300) : std::size_t{1} << 20;
-    const BaseTable table = round % 2 == 0 ? fastTable() : fullTable();
+    // Past 255 bases the counters grow with the board: a base numbered
+    // past what a one-byte entry could hold is counted all the same.
+    const BaseTable table = round % 3 == 0 ? fastTable() : round % 3 == 1 ? fullTable() : largeBoard();
     const LogTally careful = tallyLog(log, table, FastPath::Off, buffer, chunk);
     for (FastPath path : runnablePaths()) {
       const LogTally fast = tallyLog(log, table, path, buffer, chunk);
@@ -280,7 +296,7 @@ TEST(FastPath, StopsInFrontOfTheLinesItLeaves) {
       if (path == FastPath::Off) continue;
       const BaseTable bases = fastTable();
       const BaseIndex index = buildBaseIndex(bases);
-      TrafficCounts counts;
+      TrafficCounts counts(bases.entries.size());
       Stop stop;
       EXPECT_EQ(tallyLines(std::string_view(buffer.data(), text.size()), index, counts, stop, path),
                 before.size() + c.taken)

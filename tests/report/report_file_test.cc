@@ -96,29 +96,45 @@ TEST(ReportFile, AFullDeviceEndsWithTheWritingError) {
   EXPECT_EQ(h.output(), "Writing report to C:\\DEV\\FULL. . .\r\n\r\n\r\nError writing C:\\DEV\\FULL\r\n\r\n");
 }
 
-TEST(LogPurge, ErasesTheLogAndSaysSo) {
-  StageHarness h;
-  h.dir.write("MAIL/TELEMAIL.LOG", "log");
-  auto code = h.run([&] {
-    purgeMailLog(h.console, h.fs(), "C:\\MAIL\\TELEMAIL.LOG");
-    printRunSummary(h.console, 12);
-  });
-  EXPECT_EQ(code, ExitCode::Done);
-  EXPECT_FALSE(h.dir.exists("MAIL/TELEMAIL.LOG"));
-  EXPECT_EQ(h.output(), "Erasing C:\\MAIL\\TELEMAIL.LOG\r\n\r\nDone:  Processed 12 bases.\r\n\r\n");
+// The purge drops what the scan read: all of it erases the log, less
+// keeps the rest and says how much.
+TEST(LogPurge, ErasesOrKeepsTheUnreadRestAndSaysSo) {
+  struct Case {
+    std::uint64_t unreadFrom;
+    const char* console;
+    const char* after;
+  } cases[] = {
+      {3, "Erasing C:\\MAIL\\TELEMAIL.LOG\r\n\r\n", "<missing>"},
+      {1, "Keeping 2 unread bytes in C:\\MAIL\\TELEMAIL.LOG\r\n\r\n", "og"},
+  };
+  for (const Case& c : cases) {
+    StageHarness h;
+    h.dir.write("MAIL/TELEMAIL.LOG", "log");
+    LogHold hold{{}, h.fs().openReadAny("C:\\MAIL\\TELEMAIL.LOG"), c.unreadFrom};
+    auto code = h.run([&] {
+      purgeMailLog(h.console, h.fs(), "C:\\MAIL\\TELEMAIL.LOG", hold);
+      printRunSummary(h.console, 12);
+    });
+    EXPECT_EQ(code, ExitCode::Done);
+    EXPECT_EQ(h.dir.read("MAIL/TELEMAIL.LOG"), c.after);
+    EXPECT_EQ(h.output(), std::string(c.console) + "Done:  Processed 12 bases.\r\n\r\n");
+    EXPECT_FALSE(hold.file.isOpen());
+  }
 }
 
 TEST(LogPurge, AReadOnlyOrVanishedLogEndsWithTheErasingError) {
   StageHarness h;
   std::string host = h.dir.write("MAIL/TELEMAIL.LOG", "log");
   ASSERT_EQ(::chmod(host.c_str(), 0444), 0);
+  LogHold hold{{}, h.fs().openReadAny("C:\\MAIL\\TELEMAIL.LOG"), 3};
   const std::string error = "\r\n\r\nError erasing C:\\MAIL\\TELEMAIL.LOG\r\n\r\n";
-  EXPECT_EQ(h.run([&] { purgeMailLog(h.console, h.fs(), "C:\\MAIL\\TELEMAIL.LOG"); }), ExitCode::IoError);
+  EXPECT_EQ(h.run([&] { purgeMailLog(h.console, h.fs(), "C:\\MAIL\\TELEMAIL.LOG", hold); }), ExitCode::IoError);
   EXPECT_EQ(h.output(), error);
   EXPECT_EQ(h.dir.read("MAIL/TELEMAIL.LOG"), "log");
 
   h.clearOutput();
-  EXPECT_EQ(h.run([&] { purgeMailLog(h.console, h.fs(), "C:\\MAIL\\GONE.LOG"); }), ExitCode::IoError);
+  LogHold gone{{}, h.fs().openReadAny("C:\\MAIL\\TELEMAIL.LOG"), 3};
+  EXPECT_EQ(h.run([&] { purgeMailLog(h.console, h.fs(), "C:\\MAIL\\GONE.LOG", gone); }), ExitCode::IoError);
   EXPECT_EQ(h.output(), "\r\n\r\nError erasing C:\\MAIL\\GONE.LOG\r\n\r\n");
 }
 

@@ -73,6 +73,26 @@ TEST(ConfigFile, EchoMailOffInTheFileAloneIsRefused) {
             "\r\nYou can not disable processing of EchoMail, NetMail AND GroupMail!\r\n\r\n");
 }
 
+// The log setting in force is judged once the file and every switch are
+// read: the file's name stands as typed, unless a switch names a log.
+TEST(ConfigFile, ALogNameTheDosCutWouldChangeIsRefused) {
+  const std::string reading = "Reading configuration file Q.CFG. . .\r\n";
+  struct Case {
+    std::vector<std::string> params;
+    std::optional<ExitCode> code;
+    std::string output;
+  } cases[] = {
+      {{"@Q.CFG"}, ExitCode::Aborted, reading + "\r\nNot a DOS file name: c:\\tg\\Telemail.Log.Old\r\n\r\n"},
+      {{"@Q.CFG", "/L:C:\\TG\\TELEMAIL.LOG"}, std::nullopt, reading},
+  };
+  for (const Case& c : cases) {
+    SettingsHarness h;
+    h.dir.write("Q.CFG", "TMLOGDIR = c:\\tg\\Telemail.Log.Old \r\n");
+    EXPECT_EQ(runSettings(h, c.params), c.code);
+    EXPECT_EQ(h.output(), c.output);
+  }
+}
+
 TEST(ConfigFile, SwitchTextInTheFileNameTakesEffect) {
   SettingsHarness h;
   h.dir.write("CFG/NET.CFG", "");

@@ -37,7 +37,16 @@ TEST(Switches, TableOfCommandLines) {
        "status=C:\\B log=|TELEMAIL.LOG skip=B.LST report=QUOR.VEX flags=E"},
       {{"/L:C:\\TG\\"}, "status= log=C:\\TG\\|TELEMAIL.LOG skip= report=QUOR.VEX flags=E"},
       {{"/L:C:\\TG"}, "status= log=C:\\|TG skip= report=QUOR.VEX flags=E"},
-      {{"/l:c:\\tg\\telemail.logfile"}, "status= log=C:\\TG\\|TELEMAIL.LOG skip= report=QUOR.VEX flags=E"},
+      {{"/l:c:\\tg\\telemail.log"}, "status= log=C:\\TG\\|TELEMAIL.LOG skip= report=QUOR.VEX flags=E"},
+      {{"/L:TELEMAIL.LO"}, "status= log=|TELEMAIL.LO skip= report=QUOR.VEX flags=E"},
+      // A "/P" purges in front of the path switches, not inside a path after one.
+      {{"/X:C:/TG/pub/skip.lst"}, "status= log=|TELEMAIL.LOG skip=C:/TG/PUB/SKIP.LST report=QUOR.VEX flags=ES"},
+      {{"/R:/PUB/"}, "status= log=|TELEMAIL.LOG skip= report=/PUB/ flags=E"},
+      {{"/L:C:\\TG/P.LOG"}, "status= log=C:\\|TG/P.LOG skip= report=QUOR.VEX flags=E"},
+      {{"/S:C:\\TG/P"}, "status=C:\\TG/P log=|TELEMAIL.LOG skip= report=QUOR.VEX flags=E"},
+      {{"/P/R:\\R.TXT"}, "status= log=|TELEMAIL.LOG skip= report=/P\\R.TXT flags=EP"},
+      {{"/N/P/X:SKIP.LST"}, "status= log=|TELEMAIL.LOG skip=/N/PSKIP.LST report=QUOR.VEX flags=NEP"},
+      {{"/X:SKIP.LST", "/P"}, "status= log=|TELEMAIL.LOG skip=SKIP.LST report=QUOR.VEX flags=EP"},
       {{"/R:C:\\REPORTS\\"}, "status= log=|TELEMAIL.LOG skip= report=C:\\REPORTS\\QUOR.VEX flags=E"},
       {{"/R:C:\\REPORTS"}, "status= log=|TELEMAIL.LOG skip= report=C:\\REPORTS flags=E"},
       {{"/r:week.txt"}, "status= log=|TELEMAIL.LOG skip= report=WEEK.TXT flags=E"},
@@ -88,6 +97,13 @@ TEST(Switches, RefusedCombinationsAbort) {
       {{"/E-"}, "\r\nYou can not disable processing of EchoMail, NetMail AND GroupMail!\r\n\r\n"},
       // The report test comes first.
       {{"/E-/M-/I-/O-"}, "\r\nYou can not disable generation of all 3 reports!\r\n\r\n"},
+      // A log name the 8.3 cut would change, shown as typed; the last /L: counts.
+      {{"/L:TELEMAIL.LOG.1", "/P"}, "\r\nNot a DOS file name: TELEMAIL.LOG.1\r\n\r\n"},
+      {{"/l:c:\\Tg\\telemail.logfile"}, "\r\nNot a DOS file name: c:\\Tg\\telemail.logfile\r\n\r\n"},
+      {{"/L:MAILLOGS9.LOG"}, "\r\nNot a DOS file name: MAILLOGS9.LOG\r\n\r\n"},
+      {{"/L:OK.LOG", "/L:c:\\Long.Name.log"}, "\r\nNot a DOS file name: c:\\Long.Name.log\r\n\r\n"},
+      // It is the third test.
+      {{"/E-", "/L:A.B.C"}, "\r\nYou can not disable processing of EchoMail, NetMail AND GroupMail!\r\n\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.params.front());

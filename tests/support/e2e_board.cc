@@ -25,9 +25,13 @@ void E2eBoard::writeLog(std::string_view text) { dir.write("BBS/TELEMAIL.LOG", t
 
 ProgramRun E2eBoard::run(const std::vector<std::string>& args, bool unprivileged, std::string_view cwd) const {
   ProgramOptions options;
-  options.cwd = dir.at(cwd);
-  options.env = {"QUORVEX_DRIVES=C=" + dir.path()};
   options.unprivileged = unprivileged;
+  return run(args, options, cwd);
+}
+
+ProgramRun E2eBoard::run(const std::vector<std::string>& args, ProgramOptions options, std::string_view cwd) const {
+  options.cwd = dir.at(cwd);
+  options.env.push_back("QUORVEX_DRIVES=C=" + dir.path() + moreDrives);
   return runProgram(args, options);
 }
 

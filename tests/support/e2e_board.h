@@ -48,11 +48,14 @@ class E2eBoard {
 
   // Runs quorvex in C:\BBS (or the given directory below C:\) with the board's drive map.
   ProgramRun run(const std::vector<std::string>& args, bool unprivileged = false, std::string_view cwd = "BBS") const;
+  // The same with every option open; cwd and the drive map are filled in.
+  ProgramRun run(const std::vector<std::string>& args, ProgramOptions options, std::string_view cwd = "BBS") const;
 
   // The report file C:\BBS\QUOR.VEX as bytes ("<missing>" when absent).
   std::string report() const { return dir.read("BBS/QUOR.VEX"); }
 
   TempDir dir;
+  std::string moreDrives;  // added to the drive map, e.g. ";D=/dev"
 
  private:
   std::string boards_;

@@ -29,9 +29,18 @@ class FaultyFileSystem final : public platform::FileSystem {
     if (fault_ == Fault::RefuseOpen) return platform::HostFile();
     return platform::HostFile(::open("/dev/null", O_WRONLY | O_CLOEXEC));  // reading it fails
   }
+  platform::HostFile openReadAny(std::string_view path) const override {
+    if (path == path_) return openRead(path);
+    return inner_.openReadAny(path);
+  }
   platform::HostFile openAppend(std::string_view path) const override { return inner_.openAppend(path); }
   platform::HostFile create(std::string_view path) const override { return inner_.create(path); }
-  bool erase(std::string_view path) const override { return inner_.erase(path); }
+  std::optional<platform::HostFile> lockDirectoryOf(std::string_view path) const override {
+    return inner_.lockDirectoryOf(path);
+  }
+  std::int64_t dropFront(std::string_view path, const platform::HostFile& read, std::uint64_t from) const override {
+    return inner_.dropFront(path, read, from);
+  }
 
  private:
   const platform::FileSystem& inner_;

@@ -75,7 +75,7 @@ inline LogTally tallyLog(std::string_view log, const BaseTable& bases, FastPath 
   TextSource source(log, chunk);
   TextReader reader(source, bufferSize);
   LogTally tally;
-  TrafficCounts counts;
+  TrafficCounts counts(bases.entries.size());
   HeaderList headers(tally.headers);
   TrafficLine traffic;
   std::string_view line;

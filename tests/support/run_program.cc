@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,7 +27,8 @@ std::string programPath() {
 
 namespace {
 
-void drain(int outFd, int errFd, std::string& out, std::string& err) {
+void drain(int outFd, int errFd, std::string& out, std::string& err,
+           const std::function<void(const std::string&)>& onOutput) {
   pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
   int open = 2;
   char buf[65536];
@@ -37,6 +39,7 @@ void drain(int outFd, int errFd, std::string& out, std::string& err) {
       ssize_t got = ::read(fds[i].fd, buf, sizeof buf);
       if (got > 0) {
         (i == 0 ? out : err).append(buf, static_cast<std::size_t>(got));
+        if (i == 0 && onOutput) onOutput(out);
       } else {
         ::close(fds[i].fd);
         fds[i].fd = -1;
@@ -79,6 +82,23 @@ ProgramRun runCommand(std::vector<std::string> argv, const ProgramOptions& optio
     int devNull = ::open("/dev/null", O_RDONLY);
     ::dup2(devNull, 0);
     if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(126);
+    if (options.removeCwd && ::rmdir(options.cwd.c_str()) != 0) ::_exit(126);
+    auto limit = [](int resource, long bytes) {
+      if (bytes == 0) return;
+      rlimit value{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+      if (::setrlimit(resource, &value) != 0) ::_exit(125);
+    };
+    limit(RLIMIT_FSIZE, options.fileSizeLimit);
+    limit(RLIMIT_STACK, options.stackLimit);
+    limit(RLIMIT_DATA, options.dataLimit);
+    if (options.output == ProgramOptions::Output::Closed) ::close(1);
+    if (options.output == ProgramOptions::Output::Broken) {
+      int gone[2];
+      if (::pipe(gone) != 0) ::_exit(124);
+      ::dup2(gone[1], 1);
+      ::close(gone[0]);
+      ::close(gone[1]);
+    }
     std::vector<char*> cargv, cenv;
     for (std::string& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
@@ -94,7 +114,7 @@ ProgramRun runCommand(std::vector<std::string> argv, const ProgramOptions& optio
   ::close(outPipe[1]);
   ::close(errPipe[1]);
   ProgramRun run;
-  drain(outPipe[0], errPipe[0], run.output, run.errors);
+  drain(outPipe[0], errPipe[0], run.output, run.errors, options.onOutput);
   int status = 0;
   ::waitpid(pid, &status, 0);
   if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);

@@ -2,6 +2,7 @@
 // or cron does, and captures everything it prints.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,16 @@ struct ProgramOptions {
   // Without root's privileges: a suite run as root drops to nobody:nogroup
   // (setpriv); any other user has none to drop and runs the program as itself.
   bool unprivileged = false;
+  // Called with the standard output so far whenever more of it arrives,
+  // while the program runs: a test can act at a chosen point of the run.
+  std::function<void(const std::string& output)> onOutput;
+  // The standard output the program gets: captured, closed, or a pipe whose
+  // reader has gone.
+  enum class Output { Captured, Closed, Broken } output = Output::Captured;
+  bool removeCwd = false;  // the working directory is removed once the program is in it
+  long fileSizeLimit = 0;  // RLIMIT_FSIZE in bytes, 0 for none
+  long stackLimit = 0;     // RLIMIT_STACK in bytes, 0 for none
+  long dataLimit = 0;      // RLIMIT_DATA in bytes, 0 for none
 };
 
 // Whether the suite runs as root, so that an unprivileged run is another user.

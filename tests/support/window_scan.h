@@ -60,6 +60,7 @@ struct Outcome {
                        std::to_string(part.endsWindow) + ", text " + std::to_string(part.endsText) + ", failed " +
                        std::to_string(part.failed) + ", counts";
     for (std::int64_t count : counts) text += " " + std::to_string(count);
+    if (part.endsWindow || part.endsText) text += ", unread from " + std::to_string(part.unreadFrom);
     return text;
   }
 };
@@ -85,8 +86,9 @@ inline Outcome frontToBack(const LogAt& log, std::uint64_t start, const MailDate
   const WindowRules rules{index, path, to};
   test::TextSource source(std::string_view(log.text()).substr(start));
   TextReader reader(source, buffer);
-  TrafficCounts counts;
-  const WindowPart part = scanWindowLines(reader, std::numeric_limits<std::uint64_t>::max(), counts, rules, kNoMonth);
+  TrafficCounts counts(bases.entries.size());
+  WindowPart part = scanWindowLines(reader, std::numeric_limits<std::uint64_t>::max(), counts, rules, kNoMonth);
+  part.unreadFrom += start;  // this reader counts from start
   return outcomeOf(part, counts, bases.entries.size());
 }
 
@@ -101,7 +103,7 @@ inline Outcome inStretches(const LogAt& log, std::uint64_t start, const MailDate
   TextReader reader(before, readerBuffer);
   std::string_view line;
   reader.nextLine(line);
-  TrafficCounts counts;
+  TrafficCounts counts(bases.entries.size());
   const WindowPart part = scanWindowInStretches(log, start, plan, counts, rules, kNoMonth, reader);
   return outcomeOf(part, counts, bases.entries.size());
 }
