@@ -303,11 +303,10 @@ TEST(LogPass, GoesOnFromAnOffsetUnderTheSectionOpenThere) {
   HeaderDate open;
   readHeaderDate(headerLine(12, 1, 94), open);
   std::string day;
-  const history::PassResult result =
-      history::passOverLog(StringLog(log), kDay1.size(), log.size(), open,
-                           [&](const std::string& d, const history::SectionCounts& counts) {
-                             day = d + " " + std::to_string(counts.at("AAA").inbound);
-                           });
+  const history::PassResult result = history::passOverLog(
+      StringLog(log), kDay1.size(), log.size(), open, [&](const std::string& d, const history::SectionCounts& counts) {
+        day = d + " " + std::to_string(counts.at("AAA").inbound);
+      });
   EXPECT_EQ(day, "1994-12-01 4");
   EXPECT_EQ(result.end, log.size());
   EXPECT_EQ(result.lines, 1U);
