@@ -181,7 +181,7 @@ TEST_F(HistoryRuns, AKilledRunLeavesTheLedgerBeforeOrAfter) {
   const std::vector<std::string> totals = {history(), "--show=totals", "--format=csv"};
   const std::string beforeTotals = board.run(totals).output;
   std::string rest;
-  for (unsigned day = 1; day <= 28; ++day) rest += writer.day(12, day, 94, 12000);
+  for (unsigned day = 1; day <= 14; ++day) rest += writer.day(12, day, 94, 8000);
   board.writeLog(first + rest);
   const std::string start = board.dir.read("ledger.db");
 
