@@ -49,7 +49,7 @@ find_program(QUORVEX_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(QUORVEX_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libsqlite3-0")
 endif()
 
 include(CPack)

@@ -8,10 +8,12 @@
 #include "bbs/input_files.h"
 #include "bbs/skip_file.h"
 #include "core/messages.h"
+#include "history/ledger.h"
 #include "log/date_window_scan.h"
 #include "platform/clock.h"
 #include "platform/posix_file_system.h"
 #include "platform/signals.h"
+#include "report/history_views.h"
 #include "report/log_purge.h"
 #include "report/packet_post.h"
 #include "report/report_file.h"
@@ -46,6 +48,11 @@ void runStages(Console& console, const platform::FileSystem& fs, std::span<const
   ScanResult scan =
       scanMailLog(console, fs, files.logPath, dates, bases,
                   settings.extensions.wantsDays() ? ScanDetail::Daily : ScanDetail::Totals, settings.purgeLog);
+  // The ledger adds the whole log, holding its write lock until the commit.
+  std::unique_ptr<history::LedgerRun> ledger;
+  if (!settings.extensions.historyPath.empty()) {
+    ledger = history::LedgerRun::begin(console, fs, settings.extensions.historyPath, files.logPath);
+  }
 
   const std::string report = formatReport(board.bbsName, scan.period, scan.counted,
                                           {.skipMain = settings.skipMainReport,
@@ -65,6 +72,12 @@ void runStages(Console& console, const platform::FileSystem& fs, std::span<const
 
   if (extensions.post.wanted()) postReport(console, extensions.post, board.bbsName, report);
 
+  if (ledger) {
+    ledger->noteRun(scan.counted, scan.period, platform::localTimeIso8601());
+    // The purge keeps the log from the first byte the scan did not read; the
+    // ledger has added that rest already and must know it again.
+    ledger->commit(console, settings.purgeLog ? scan.log.unreadFrom : 0);
+  }
   if (settings.purgeLog) purgeMailLog(console, fs, files.logPath, scan.log);
   printRunSummary(console, scan.counted.entries.size());
 }
@@ -78,6 +91,17 @@ ExitCode runQuorvex(std::span<const std::string> params, std::ostream& out) {
     return ExitCode::Done;
   }
   Console console(out);
+  if (asksForHistoryView(params)) {
+    // A view goes to scripts as it is: no banner before it.
+    try {
+      const ExtensionSettings view = readViewSettings(console, params);
+      const platform::LocalTime now = platform::localNow();
+      showHistory(console, view.historyPath, view.view, {now.year, now.month, now.day});
+      return ExitCode::Done;
+    } catch (const RunExit& exit) {
+      return exit.code;
+    }
+  }
   printBanner(console);
   try {
     std::string error;

@@ -32,4 +32,15 @@ BoardRecord decodeBoardRecord(std::string_view bytes) {
   return record;
 }
 
+std::string_view baseTypeName(std::uint8_t baseType) {
+  switch (baseType) {
+    case kNetMailBase:
+      return "netmail";
+    case kGroupMailBase:
+      return "groupmail";
+    default:
+      return "echomail";
+  }
+}
+
 }  // namespace qv

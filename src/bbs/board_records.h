@@ -42,6 +42,10 @@ enum BaseType : std::uint8_t {
   kGroupMailBase = 3,
 };
 
+// A base type as the host's data files name it: "netmail", "groupmail", and
+// "echomail" for every other type byte, as the board treats them.
+std::string_view baseTypeName(std::uint8_t baseType);
+
 // Decode one record from its bytes. A length byte larger than its field is
 // taken as the field's size, and nothing past the bytes given is read, so a
 // damaged record can never reach outside itself.

@@ -39,4 +39,13 @@ void exitNotFound(Console& console, std::string_view fileName, ExitCode code) {
   endRun(code);
 }
 
+void exitHistoryError(Console& console, std::string_view operation, std::string_view databasePath,
+                      std::string_view reason) {
+  console.line();
+  console.line(std::string("Error ").append(operation).append(" history ").append(databasePath));
+  console.line(reason);
+  console.line();
+  endRun(ExitCode::IoError);
+}
+
 }  // namespace qv

@@ -27,4 +27,10 @@ void reportOutOfMemory(Console& console);
 // Prints "Can't find <fileName>" and ends the run with code.
 [[noreturn]] void exitNotFound(Console& console, std::string_view fileName, ExitCode code);
 
+// The traffic history (a database on the host) failed: "Error <operation>
+// history <databasePath>", the database engine's reason on the next line,
+// and the end of the run with IoError.
+[[noreturn]] void exitHistoryError(Console& console, std::string_view operation, std::string_view databasePath,
+                                   std::string_view reason);
+
 }  // namespace qv

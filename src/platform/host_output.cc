@@ -1,6 +1,7 @@
 #include "platform/host_output.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,6 +34,11 @@ bool replaceHostFile(const std::string& hostPath, std::string_view bytes) {
   ok = ok && ::rename(temp.c_str(), hostPath.c_str()) == 0;
   if (!ok) ::unlink(temp.c_str());
   return ok;
+}
+
+bool hostFileExists(const std::string& hostPath) {
+  struct stat status {};
+  return ::stat(hostPath.c_str(), &status) == 0;
 }
 
 }  // namespace qv::platform

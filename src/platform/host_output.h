@@ -18,4 +18,7 @@ bool replaceHostFile(const std::string& hostPath, std::string_view bytes);
 // write or an interrupted one. False on any failure.
 bool writeAll(int fd, std::string_view bytes);
 
+// True when something exists at hostPath (a host path; links followed).
+bool hostFileExists(const std::string& hostPath);
+
 }  // namespace qv::platform

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "report/csv_field.h"
+
 namespace qv {
 namespace {
 
@@ -20,18 +22,6 @@ nlohmann::ordered_json textOrNull(const std::string& text) {
 
 nlohmann::ordered_json baseRef(const BaseTraffic& base) {
   return {{"boardNumber", base.boardNumber}, {"fileName", base.fileName}, {"name", base.name}};
-}
-
-// A field as RFC 4180 writes it: quoted when it holds a comma, a quote or a
-// line end, its quotes doubled.
-std::string csvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
 }
 
 }  // namespace
@@ -110,11 +100,11 @@ std::string formatTrafficCsv(const TrafficData& data) {
   }
   // Day by day, and within a day in the report's order.
   std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.day->date < b.day->date; });
-  std::string csv = "date,board_number,file_name,type,name,inbound,outbound\r\n";
+  std::string csv = std::string("date,board_number,file_name,type,name,inbound,outbound") + kCsvRowEnd;
   for (const Row& row : rows) {
     csv += row.day->date + "," + std::to_string(row.base->boardNumber) + "," + csvField(row.base->fileName) + "," +
            row.base->type + "," + csvField(row.base->name) + "," + std::to_string(row.day->inbound) + "," +
-           std::to_string(row.day->outbound) + "\r\n";
+           std::to_string(row.day->outbound) + kCsvRowEnd;
   }
   return csv;
 }

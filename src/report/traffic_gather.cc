@@ -8,17 +8,6 @@
 namespace qv {
 namespace {
 
-std::string typeName(std::uint8_t baseType) {
-  switch (baseType) {
-    case kNetMailBase:
-      return "netmail";
-    case kGroupMailBase:
-      return "groupmail";
-    default:
-      return "echomail";
-  }
-}
-
 std::string twoDigits(unsigned n) { return {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)}; }
 
 // A date switch's value as mm/dd/yy; "" when none was given.
@@ -56,7 +45,7 @@ TrafficData gatherTraffic(std::string_view bbsName, const BaseSelection& selecti
     const BaseEntry& entry = entries[k];
     BaseTraffic base{entry.boardNumber,
                      utf8FromCp437(entry.fileName),
-                     typeName(entry.baseType),
+                     std::string(baseTypeName(entry.baseType)),
                      utf8FromCp437(entry.plainName),
                      entry.inbound,
                      entry.outbound,

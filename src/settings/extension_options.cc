@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "core/exit_code.h"
 #include "fidonet/packed_message.h"
@@ -58,6 +59,48 @@ bool takeAddress(std::string_view value, std::optional<fidonet::FtnAddress>& fie
   return field.has_value();
 }
 
+// A whole number from low to high, written in digits only.
+bool takeNumber(std::string_view value, int& field, int low, int high) {
+  if (value.empty() || value.size() > 6) return false;
+  int number = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return false;
+    number = number * 10 + (c - '0');
+  }
+  if (number < low || number > high) return false;
+  field = number;
+  return true;
+}
+
+bool takeDay(std::string_view value, std::optional<DaySpec>& field) {
+  field = parseDaySpec(value);
+  return field.has_value();
+}
+
+// One of words, each naming the value at its place in values.
+template <typename T, std::size_t N>
+bool takeWordOf(std::string_view value, const std::array<std::pair<std::string_view, T>, N>& words, T& field) {
+  for (const auto& [word, meaning] : words) {
+    if (value == word) {
+      field = meaning;
+      return true;
+    }
+  }
+  return false;
+}
+
+constexpr std::array<std::pair<std::string_view, HistoryView>, 3> kViews = {
+    {{"days", HistoryView::Days}, {"totals", HistoryView::Totals}, {"silent", HistoryView::Silent}}};
+constexpr std::array<std::pair<std::string_view, HistorySort>, 4> kSorts = {{{"name", HistorySort::Name},
+                                                                             {"in", HistorySort::Inbound},
+                                                                             {"out", HistorySort::Outbound},
+                                                                             {"total", HistorySort::Total}}};
+constexpr std::array<std::pair<std::string_view, HistoryFormat>, 3> kFormats = {
+    {{"text", HistoryFormat::Text}, {"csv", HistoryFormat::Csv}, {"json", HistoryFormat::Json}}};
+// The longest a view looks back, in days: ten years.
+constexpr int kMostDays = 3660;
+constexpr int kMostRows = 100000;
+
 constexpr std::size_t kMaxAreaTag = fidonet::kMaxLineColumns - std::string_view("AREA:").size();
 
 // One extension option: its name after "--", its configuration file key
@@ -70,7 +113,7 @@ struct Option {
   bool (*take)(std::string_view value, ExtensionSettings& settings);
 };
 
-constexpr std::array<Option, 12> kOptions = {{
+constexpr std::array<Option, 21> kOptions = {{
     {"json", "", "--json=FILE            Also write the run's traffic as JSON to FILE.",
      [](std::string_view v, ExtensionSettings& s) { return takePath(v, s.jsonPath); }},
     {"csv", "", "--csv=FILE             Also write a CSV row per day and base with traffic to FILE.",
@@ -97,6 +140,29 @@ constexpr std::array<Option, 12> kOptions = {{
      [](std::string_view v, ExtensionSettings& s) {
        return takeWord(v, s.post.password, fidonet::kMaxPasswordLength);
      }},
+    {"history", "", "--history=FILE         Also add the log's traffic to the database FILE.",
+     [](std::string_view v, ExtensionSettings& s) { return takePath(v, s.historyPath); }},
+    {"show", "", "--show=VIEW            Show the history instead: days, totals or silent.",
+     [](std::string_view v, ExtensionSettings& s) { return takeWordOf(v, kViews, s.view.show); }},
+    {"days", "", "--days=N               The days view's last N days with traffic (7).",
+     [](std::string_view v, ExtensionSettings& s) { return takeNumber(v, s.view.days, 1, kMostDays); }},
+    {"since", "", "--since=DAY            Totals from DAY: YYYY-MM-DD, or 7d, 4w, 3m ago.",
+     [](std::string_view v, ExtensionSettings& s) { return takeDay(v, s.view.since); }},
+    {"until", "", "--until=DAY            Totals up to DAY, written as for --since.",
+     [](std::string_view v, ExtensionSettings& s) { return takeDay(v, s.view.until); }},
+    {"sort", "", "--sort=KEY             Totals sorted by name, in, out or total.",
+     [](std::string_view v, ExtensionSettings& s) { return takeWordOf(v, kSorts, s.view.sort); }},
+    {"top", "", "--top=N                Only the first N rows of the totals.",
+     [](std::string_view v, ExtensionSettings& s) { return takeNumber(v, s.view.top, 1, kMostRows); }},
+    {"silent", "", "--silent=N             Only bases silent for N days or more, each way.",
+     [](std::string_view v, ExtensionSettings& s) {
+       int days = 0;
+       if (!takeNumber(v, days, 0, kMostRows)) return false;
+       s.view.silentDays = days;
+       return true;
+     }},
+    {"format", "", "--format=FORMAT        The view as text, csv or json.",
+     [](std::string_view v, ExtensionSettings& s) { return takeWordOf(v, kFormats, s.view.format); }},
 }};
 
 std::uint32_t optionBit(const Option& option) {

@@ -13,6 +13,7 @@
 
 #include "core/console.h"
 #include "fidonet/post_settings.h"
+#include "settings/history_view_settings.h"
 
 namespace qv {
 
@@ -21,6 +22,8 @@ struct ExtensionSettings {
   std::string csvPath;         // --csv=FILE: a row per day and base with traffic
   std::string htmlPath;        // --html=FILE: a page with the run's table and charts
   fidonet::PostSettings post;  // --post and --post-*
+  std::string historyPath;     // --history=FILE: the traffic ledger, a database
+  HistoryViewSettings view;    // --show and its options: a look at the ledger
   // The options the command line gave, one bit an option: the configuration
   // file's keys change only the others.
   std::uint32_t givenOptions = 0;

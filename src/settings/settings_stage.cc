@@ -39,6 +39,26 @@ bool asksForVersion(std::span<const std::string> allParams) {
   return isParameter(params, "--VERSION") && !asksForHelp(params, parameterText(params));
 }
 
+bool asksForHistoryView(std::span<const std::string> allParams) {
+  const std::vector<std::string> params = boardParameters(allParams);
+  if (asksForHelp(params, parameterText(params))) return false;
+  for (const std::string& parameter : allParams) {
+    if (parameter.starts_with("--show=")) return true;
+  }
+  return false;
+}
+
+ExtensionSettings readViewSettings(Console& console, std::span<const std::string> allParams) {
+  ExtensionSettings settings;
+  takeExtensionOptions(console, allParams, settings);
+  if (settings.historyPath.empty()) {
+    console.line("A view of the traffic history needs --history=FILE.");
+    console.line();
+    endRun(ExitCode::Aborted);
+  }
+  return settings;
+}
+
 RunSettings readRunSettings(Console& console, const platform::FileSystem& fs, std::span<const std::string> allParams) {
   SettingsDraft ctx{console, fs, {}};
   const std::vector<std::string> params = takeExtensionOptions(console, allParams, ctx.settings.extensions);

@@ -16,6 +16,15 @@ namespace qv {
 // answers that before the banner.
 bool asksForVersion(std::span<const std::string> params);
 
+// Whether the parameters ask for a view of the traffic history (--show),
+// and no help: such a run reads only the history and prints no banner.
+bool asksForHistoryView(std::span<const std::string> params);
+
+// The extension options of a view of the traffic history; the board's own
+// parameters play no part in it. An option it does not know, a bad value or
+// a view without --history ends the run with Aborted.
+ExtensionSettings readViewSettings(Console& console, std::span<const std::string> allParams);
+
 // The run's settings from the parameters, or the end of the run: HelpShown
 // for "?" (or --help / -h), ConfigNotFound or IoError for the configuration
 // file, Aborted for a refused combination of switches or an extension option

@@ -24,7 +24,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = utils ] || fail "Section: $(field Section)"
 [ "$(field Maintainer)" = "Quorvex developers" ] || fail "Maintainer: $(field Maintainer)"
 depends=$(field Depends)
-for lib in libc6 libstdc++6; do
+for lib in libc6 libstdc++6 libsqlite3-0; do
   case ", $depends" in
     *", $lib"[\ ,]* | *", $lib") ;;
     *) fail "Depends lacks $lib: $depends" ;;

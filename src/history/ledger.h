@@ -1,0 +1,52 @@
+// The traffic ledger: every run that asks for it adds the log's new lines
+// to a database that outlives the log, so weeks and months of traffic can
+// be looked at after /P has erased what they came from.
+//
+// A run's whole entry is one transaction: it takes the ledger's write lock
+// when it opens (waiting a bounded time for another run), adds the log from
+// where the last run over it stopped, and commits once the report and the
+// run's other files are written, before the log is purged. A run that ends
+// earlier, or is killed, leaves the ledger as it was.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "bbs/base_table.h"
+#include "core/console.h"
+#include "log/report_period.h"
+#include "platform/file_system.h"
+
+namespace qv::history {
+
+// How long a run waits for another run's write lock before giving up.
+inline constexpr int kLedgerWaitMillis = 60'000;
+
+class LedgerRun {
+ public:
+  // Opens the ledger at databasePath (a host path; created when missing),
+  // takes its write lock and adds the log at logPath (a DOS path) from where
+  // the ledger last stopped in it. A ledger that cannot be opened or
+  // written, or that is some other program's database, ends the run with
+  // IoError; a log that cannot be read too.
+  static std::unique_ptr<LedgerRun> begin(Console& console, const platform::FileSystem& fs,
+                                          const std::string& databasePath, std::string_view logPath);
+  virtual ~LedgerRun() = default;
+
+  // The run's row and the bases it reported on; when is ISO 8601.
+  virtual void noteRun(const BaseTable& bases, const ReportPeriod& period, const std::string& when) = 0;
+
+  // Commits the run. purgedTo is the first byte of the log a purge keeps
+  // (0 when the log is not purged; its length when all of it goes): the
+  // rest left behind is already added, to where this run stopped. A failed
+  // commit ends the run with IoError, the ledger as it was.
+  virtual void commit(Console& console, std::uint64_t purgedTo) = 0;
+
+  // Bytes of the log added to by this run, and where it stopped.
+  virtual std::uint64_t bytesAdded() const = 0;
+  virtual std::uint64_t recordedEnd() const = 0;
+};
+
+}  // namespace qv::history

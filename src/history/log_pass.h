@@ -1,0 +1,37 @@
+// The ledger's pass over a mail log: every traffic line that counts, from
+// a given offset to the end of the text, summed per section and handed on
+// when the section ends, so memory does not grow with the log.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "log/daily_traffic.h"
+#include "log/header_date.h"
+#include "text/byte_source.h"
+
+namespace qv::history {
+
+// A section's counts per name the traffic lines gave, and its day as the
+// per-day data dates it (YYYY-MM-DD, "" for a header that names no calendar
+// date, or for lines before the first header).
+using SectionCounts = std::unordered_map<std::string, BaseCounts>;
+using SectionSink = std::function<void(const std::string& day, const SectionCounts& counts)>;
+
+struct PassResult {
+  std::uint64_t end = 0;    // the byte after the last complete line taken
+  std::uint64_t lines = 0;  // complete lines taken
+  HeaderDate section;       // the header date in force at end
+  bool failed = false;      // a read failed; nothing of the pass counts
+};
+
+// Reads log from offset from up to size (its length when the run began),
+// the section open there dated by section. A last line without its line end
+// is left for a later run, when the mail processor has finished it; a Ctrl-Z
+// ends the text, as it does for the board.
+PassResult passOverLog(const PositionedSource& log, std::uint64_t from, std::uint64_t size, const HeaderDate& section,
+                       const SectionSink& sink);
+
+}  // namespace qv::history

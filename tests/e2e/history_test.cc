@@ -1,0 +1,334 @@
+// The traffic ledger on whole runs of the built program: a month of nightly
+// purging runs whose ledger holds exactly what the mail processor wrote,
+// runs killed at random moments, a failed commit, the views' refusals, and
+// the report and console unchanged by recording.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "history/sqlite_db.h"
+#include "support/draw.h"
+#include "support/e2e_board.h"
+#include "support/log_builders.h"
+
+namespace qv::test {
+namespace {
+
+using Traffic = std::map<std::pair<std::string, std::string>, std::pair<std::int64_t, std::int64_t>>;
+
+// The ledger's traffic table, read as it is on disk.
+Traffic ledgerTraffic(const std::string& db) {
+  history::Database database(db, history::Access::Write, 5000);
+  history::Statement rows(database, "SELECT day, name, inbound, outbound FROM traffic");
+  Traffic traffic;
+  while (rows.step()) traffic[{rows.text(0), rows.text(1)}] = {rows.integer(2), rows.integer(3)};
+  return traffic;
+}
+
+std::string twoDigits(unsigned n) { return {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)}; }
+
+// A mail log's days as the mail processor writes them, with the counts it
+// wrote kept beside.
+class MailWriter {
+ public:
+  explicit MailWriter(std::uint64_t seed) : draw_(seed) {}
+
+  // One or two mail runs on month/day/year, each a header and lines for
+  // the board's names and others, with purge and other lines between.
+  std::string day(unsigned month, unsigned day, unsigned year, unsigned lines) {
+    static const char* kOther[] = {"NOSUCH", "fidosys", "LOST"};
+    const std::string iso = "19" + twoDigits(year) + "-" + twoDigits(month) + "-" + twoDigits(day);
+    std::string log;
+    for (unsigned run = 0, runs = 1 + draw_.next(2); run < runs; ++run) {
+      log += headerLine(month, day, year) + "\r\n  Scanning inbound packets\r\n";
+      for (unsigned i = 0; i < lines; ++i) {
+        const std::string name = draw_.next(10) == 0 ? draw_.pick(kOther) : "B" + std::to_string(draw_.next(40));
+        const unsigned count = draw_.next(60);
+        switch (draw_.next(5)) {
+          case 0:
+            log += "  Purge    (" + name + ") - 3 of 9 removed\r\n";
+            break;
+          case 1:
+          case 2:
+            log += "  Inbound  (" + name + ") - " + std::to_string(count) + " of 99 messages tossed\r\n";
+            expected[{iso, name}].first += count;
+            break;
+          default:
+            log += "  Outbound (" + name + "): " + std::to_string(count) + " of 99 messages exported\r\n";
+            expected[{iso, name}].second += count;
+        }
+      }
+    }
+    return log;
+  }
+
+  Traffic expected;
+
+ private:
+  Draw draw_;
+};
+
+class HistoryRuns : public ::testing::Test {
+ protected:
+  HistoryRuns() {
+    for (int i = 0; i < 40; ++i) board.addBase("Base " + std::to_string(i), "B" + std::to_string(i), kEchoMail);
+  }
+  std::string history() const { return "--history=" + db; }
+
+  E2eBoard board;
+  std::string db = board.dir.at("ledger.db");
+};
+
+TEST_F(HistoryRuns, AMonthOfNightlyPurgesKeepsWhatTheMailProcessorWrote) {
+  MailWriter writer(19);
+  for (unsigned night = 0; night < 31; ++night) {
+    // December, then into January of the next century's first year.
+    const unsigned month = night < 25 ? 12 : 1;
+    const unsigned day = night < 25 ? night + 7 : night - 24;
+    board.writeLog(writer.day(month, day, month == 12 ? 99 : 0, 60));
+    const ProgramRun run = board.run({"/N", "/G", "/P", history()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_FALSE(board.dir.exists("BBS/TELEMAIL.LOG"));
+  }
+  // The dates of January 2000 are 20xx dates in the ledger.
+  Traffic expected;
+  for (const auto& [key, counts] : writer.expected) {
+    const bool january = key.first.substr(5, 2) == "01";
+    expected[{(january ? "2000" : "1999") + key.first.substr(4), key.second}] = counts;
+  }
+  EXPECT_EQ(ledgerTraffic(db), expected);
+
+  // The totals view adds up the same counts.
+  std::map<std::string, std::int64_t> inbound;
+  for (const auto& [key, counts] : expected) inbound[key.second] += counts.first;
+  const ProgramRun totals = board.run({history(), "--show=totals", "--format=csv"});
+  ASSERT_EQ(totals.exitCode, 0) << totals.output;
+  std::string csv = "name,inbound,outbound,total\r\n";
+  for (const auto& [name, count] : inbound) {
+    std::int64_t outbound = 0;
+    for (const auto& [key, counts] : expected) outbound += key.second == name ? counts.second : 0;
+    csv += name + "," + std::to_string(count) + "," + std::to_string(outbound) + "," +
+           std::to_string(count + outbound) + "\r\n";
+  }
+  EXPECT_EQ(totals.output, csv);
+}
+
+// /P keeps what the run did not read: the rest after the window's end or
+// after a stray Ctrl-Z. The history added it already, and the next run,
+// over that rest and what the mailer added since, adds only the new lines.
+TEST_F(HistoryRuns, TheRestAPurgeKeepsIsNotAddedAgain) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> firstArgs;
+    bool ctrlZ;
+  };
+  const std::vector<Case> cases = {
+      {"a TO date ends the window", {"/N", "/G", "/P", "/T:12/02/94"}, false},
+      {"a Ctrl-Z ends the text", {"/N", "/G", "/P"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(db);
+    MailWriter writer(11);
+    std::string log = writer.day(12, 1, 94, 30) + writer.day(12, 2, 94, 30) + (c.ctrlZ ? "\x1a" : "");
+    const std::string rest = writer.day(12, 3, 94, 30);
+    board.writeLog(log + rest);
+    std::vector<std::string> args = c.firstArgs;
+    args.push_back(history());
+    const ProgramRun first = board.run(args);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    ASSERT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), rest);
+    board.writeLog(rest + writer.day(12, 4, 94, 30));
+    const ProgramRun second = board.run({"/N", "/G", "/P", history()});
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_EQ(ledgerTraffic(db), writer.expected);
+  }
+}
+
+TEST_F(HistoryRuns, RecordingChangesNeitherTheConsoleNorTheReport) {
+  MailWriter writer(3);
+  const std::string log = writer.day(12, 1, 94, 50) + writer.day(12, 2, 94, 50);
+  board.writeLog(log);
+  const ProgramRun plain = board.run({"/N", "/G"});
+  const std::string plainReport = board.report();
+  std::filesystem::remove(board.dir.at("BBS/QUOR.VEX"));
+  const ProgramRun recorded = board.run({"/N", "/G", history()});
+  EXPECT_EQ(recorded.exitCode, plain.exitCode);
+  EXPECT_EQ(recorded.output, plain.output);
+  EXPECT_EQ(board.report(), plainReport);
+  EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), log);
+}
+
+// The run is killed at random moments while it adds a long log: the ledger
+// is always the one before the run or the one after it, never between.
+TEST_F(HistoryRuns, AKilledRunLeavesTheLedgerBeforeOrAfter) {
+  MailWriter writer(77);
+  std::string first;
+  for (unsigned day = 1; day <= 5; ++day) first += writer.day(11, day, 94, 200);
+  board.writeLog(first);
+  ASSERT_EQ(board.run({"/N", "/G", history()}).exitCode, 0);
+  const Traffic before = ledgerTraffic(db);
+  const std::vector<std::string> totals = {history(), "--show=totals", "--format=csv"};
+  const std::string beforeTotals = board.run(totals).output;
+  std::string rest;
+  for (unsigned day = 1; day <= 14; ++day) rest += writer.day(12, day, 94, 8000);
+  board.writeLog(first + rest);
+  const std::string start = board.dir.read("ledger.db");
+
+  // The whole run once, for the ledger after it and for how long it takes.
+  const auto began = std::chrono::steady_clock::now();
+  ASSERT_EQ(board.run({"/N", "/G", history()}).exitCode, 0);
+  const auto took = std::chrono::steady_clock::now() - began;
+  const Traffic after = ledgerTraffic(db);
+  const std::string afterTotals = board.run(totals).output;
+  ASSERT_NE(before, after);
+  for (const auto& [key, counts] : writer.expected) {
+    ASSERT_EQ(after.count(key), 1U) << key.first << " " << key.second;
+    ASSERT_EQ(after.at(key), counts) << key.first << " " << key.second;
+  }
+  ASSERT_EQ(after.size(), writer.expected.size());
+
+  const std::string program = std::filesystem::absolute(programPath());
+  Draw draw(5);
+  int sawBefore = 0;
+  int sawAfter = 0;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    board.dir.write("ledger.db", start);
+    std::filesystem::remove(db + "-journal");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      if (::chdir(board.dir.at("BBS").c_str()) != 0) ::_exit(127);
+      const std::string drives = "QUORVEX_DRIVES=C=" + board.dir.path();
+      const std::string option = history();
+      char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("/N"), const_cast<char*>("/G"),
+                      const_cast<char*>(option.c_str()), nullptr};
+      char* envp[] = {const_cast<char*>(drives.c_str()), nullptr};
+      ::execve(argv[0], argv, envp);
+      ::_exit(127);
+    }
+    const auto wait = took * static_cast<long>(draw.next(200)) / 100;
+    std::this_thread::sleep_for(wait);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) == 0) << "the run could not start: " << status;
+    // A look first, as the killed run left the file, then the table itself.
+    const std::string seen = board.run(totals).output;
+    EXPECT_TRUE(seen == beforeTotals || seen == afterTotals) << "attempt " << attempt << ": " << seen;
+    const Traffic now = ledgerTraffic(db);
+    EXPECT_TRUE(now == before || now == after) << "attempt " << attempt;
+    (now == before ? sawBefore : sawAfter) += 1;
+  }
+  std::printf("killed runs: %d left the ledger before, %d after (a whole run took %lld ms)\n", sawBefore, sawAfter,
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+}
+
+// A commit the disk refuses (here a file size limit the database may not
+// grow past): the run ends with the I/O error naming the database, the log
+// is kept and the ledger is as it was.
+TEST_F(HistoryRuns, AFailedCommitKeepsTheLogAndTheLedger) {
+  MailWriter writer(8);
+  board.writeLog(writer.day(12, 1, 94, 20));
+  ASSERT_EQ(board.run({"/N", "/G", "/P", history()}).exitCode, 0);
+  std::string log;
+  for (unsigned day = 2; day <= 28; ++day) log += writer.day(12, day, 94, 300);
+  board.writeLog(log);
+  const std::string ledger = board.dir.read("ledger.db");
+  const std::size_t limitKiB = ledger.size() / 1024;
+  ProgramOptions options;
+  options.cwd = board.dir.at("BBS");
+  options.env = {"QUORVEX_DRIVES=C=" + board.dir.path()};
+  const ProgramRun run =
+      runCommand({"/bin/bash", "-c", "trap '' XFSZ; ulimit -f " + std::to_string(limitKiB) + "; exec \"$0\" \"$@\"",
+                  programPath(), "/N", "/G", "/P", history()},
+                 options);
+  EXPECT_EQ(run.exitCode, 6) << run.output;
+  EXPECT_NE(run.output.find("Error writing history " + db + "\r\n"), std::string::npos) << run.output;
+  EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), log);
+  EXPECT_EQ(board.dir.read("ledger.db"), ledger);
+}
+
+// A look at the ledger that cannot be had: a message and the exit code,
+// and nothing written.
+TEST_F(HistoryRuns, ViewsRefuseWithAMessageAndTheirExitCode) {
+  board.writeLog(MailWriter(1).day(12, 1, 94, 10));
+  const std::string other = board.dir.at("other.db");
+  {
+    history::Database database(other, history::Access::Write, 1000);
+    database.exec("CREATE TABLE mine (x INTEGER)");
+  }
+  board.dir.write("text.db", "no database\n");
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string output;
+  };
+  const std::string missing = board.dir.at("missing.db");
+  const std::vector<Case> cases = {
+      {{"--history=" + missing, "--show=days"}, 7, "No traffic history in " + missing + " yet.\r\n\r\n"},
+      {{"--history=" + missing, "--show=weeks"}, 7, "Bad value for --show: --show=weeks\r\n\r\n"},
+      {{"--history=" + missing, "--show=totals", "--since=1994-02-30"},
+       7,
+       "Bad value for --since: --since=1994-02-30\r\n\r\n"},
+      {{"--history=" + missing, "--show=totals", "--until=3y"}, 7, "Bad value for --until: --until=3y\r\n\r\n"},
+      {{"--show=days"}, 7, "A view of the traffic history needs --history=FILE.\r\n\r\n"},
+      {{"--history=" + other, "--show=silent"},
+       6,
+       "\r\nError reading history " + other + "\r\nnot a Quorvex traffic history of this version\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const ProgramRun run = board.run(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.output, c.output);
+  }
+  EXPECT_FALSE(board.dir.exists("missing.db"));
+  EXPECT_FALSE(board.dir.exists("BBS/QUOR.VEX"));
+  const ProgramRun text = board.run({"--history=" + board.dir.at("text.db"), "--show=days"});
+  EXPECT_EQ(text.exitCode, 6);
+  EXPECT_NE(text.output.find("Error reading history"), std::string::npos);
+  EXPECT_EQ(board.dir.read("text.db"), "no database\n");
+}
+
+// The views of a ledger from a fixed log, byte for byte, as a script or a
+// sysop reads them.
+TEST_F(HistoryRuns, TheViewsOfAFixedLedger) {
+  std::string log;
+  for (unsigned day = 1; day <= 9; ++day) {
+    log += headerLine(12, day, 94) + "\r\n";
+    log += "  Inbound  (B1) - " + std::to_string(day * 10) + " of 99 messages tossed\r\n";
+    if (day % 2 == 0) log += "  Outbound (B2): " + std::to_string(day) + " of 99 messages exported\r\n";
+    if (day == 3) log += "  Inbound  (NOSUCH) - 65535 of 99 messages tossed\r\n";
+  }
+  board.writeLog(log);
+  ASSERT_EQ(board.run({"/N", history()}).exitCode, 0);
+  const ProgramRun days = board.run({history(), "--show=days"});
+  EXPECT_EQ(days.exitCode, 0);
+  const std::string rule(79, '-');
+  EXPECT_EQ(days.output,
+            "Messages per day, inbound/outbound, 1994-12-03 to 1994-12-09\r\n"
+            "\r\n"
+            "Base          03      04      05      06      07      08      09          Total\r\n" +
+                rule +
+                "\r\n"
+                "B1          30/0    40/0    50/0    60/0    70/0    80/0    90/0          420/0\r\n"
+                "B2             -     0/4       -     0/6       -     0/8       -           0/18\r\n"
+                "NOSUCH   65535/0       -       -       -       -       -       -        65535/0\r\n" +
+                rule + "\r\nTotal    65565/0    40/4    50/0    60/6    70/0    80/8    90/0       65955/18\r\n");
+}
+
+}  // namespace
+}  // namespace qv::test

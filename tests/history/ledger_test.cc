@@ -1,0 +1,316 @@
+// The ledger's bookkeeping in process, on real files: which lines of a log
+// a run adds, whatever happened to the log between runs, and that nothing is
+// ever added twice or skipped.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "history/ledger.h"
+#include "history/log_pass.h"
+#include "history/sqlite_db.h"
+#include "support/log_builders.h"
+#include "support/stage_harness.h"
+
+namespace qv::test {
+namespace {
+
+std::string in(std::string_view name, int count) {
+  return "  Inbound  (" + std::string(name) + ") - " + std::to_string(count) + " of 99 messages tossed\r\n";
+}
+std::string out(std::string_view name, int count) {
+  return "  Outbound (" + std::string(name) + "): " + std::to_string(count) + " of 99 messages exported\r\n";
+}
+// A mail run's section: a header of 12/day/94 and its lines.
+std::string section(unsigned day, const std::string& lines) { return headerLine(12, day, 94) + "\r\n" + lines; }
+
+constexpr const char* kLog = "C:\\TELEMAIL.LOG";
+
+class Ledger {
+ public:
+  // One run: adds the log and commits, the purge keeping the log from
+  // purgedTo (0: no purge). The exit code when the run ended.
+  std::optional<ExitCode> record(std::uint64_t purgedTo = 0) {
+    return h.run([&] {
+      const std::unique_ptr<history::LedgerRun> run = history::LedgerRun::begin(h.console, h.fs(), db, kLog);
+      run->noteRun(tableOf({"AAA", "BBB"}), ReportPeriod{}, "2026-12-17T00:00:00+00:00");
+      run->commit(h.console, purgedTo);
+    });
+  }
+
+  // The traffic table, a "day name in/out" line a row.
+  std::string traffic() {
+    history::Database database(db, history::Access::ReadOnly, 1000);
+    history::Statement rows(database, "SELECT day, name, inbound, outbound FROM traffic ORDER BY day, name");
+    std::string text;
+    while (rows.step()) {
+      text += rows.text(0) + " " + rows.text(1) + " " + std::to_string(rows.integer(2)) + "/" +
+              std::to_string(rows.integer(3)) + "\n";
+    }
+    return text;
+  }
+
+  void write(const std::string& bytes) { h.dir.write("TELEMAIL.LOG", bytes); }
+  void append(const std::string& bytes) { write(log() + bytes); }
+  std::string log() const { return h.dir.read("TELEMAIL.LOG"); }
+
+  StageHarness h;
+  std::string db = h.dir.at("ledger.db");
+};
+
+const std::string kDay1 = section(1, in("AAA", 3) + out("AAA", 1) + in("BBB", 2));
+const std::string kDay2 = section(2, in("AAA", 5) + "  Purge    (AAA) - 9 of 9 removed\r\n" + out("BBB", 4));
+const std::string kDay3 = section(3, in("ZZZ", 7) + in("AAA", 1));
+const std::string kAll =
+    "1994-12-01 AAA 3/1\n1994-12-01 BBB 2/0\n1994-12-02 AAA 5/0\n1994-12-02 BBB 0/4\n1994-12-03 AAA 1/0\n"
+    "1994-12-03 ZZZ 7/0\n";
+
+// A log's history between runs, and what the ledger must hold after it:
+// every section once.
+struct History {
+  const char* name;
+  std::function<void(Ledger&)> steps;
+  std::string expected;
+};
+
+TEST(LedgerHistory, EveryLineOnceWhateverHappensToTheLog) {
+  const std::uint64_t day1 = kDay1.size();
+  const std::vector<History> histories = {
+      {"never purged, growing, run again unchanged",
+       [](Ledger& l) {
+         l.write(kDay1);
+         l.record();
+         l.append(kDay2);
+         l.record();
+         l.record();
+         l.append(kDay3);
+         l.record();
+         l.record();
+       },
+       kAll},
+      {"purged each night",
+       [](Ledger& l) {
+         for (const std::string& day : {kDay1, kDay2, kDay3}) {
+           l.write(day);
+           l.record(day.size());
+           std::filesystem::remove(l.h.dir.at("TELEMAIL.LOG"));
+         }
+       },
+       kAll},
+      {"replaced by another log",
+       [&](Ledger& l) {
+         l.write(kDay1);
+         l.record();
+         l.write(kDay2 + kDay3);
+         l.record();
+       },
+       kAll},
+      {"rotated: renamed away, a new log begun",
+       [](Ledger& l) {
+         l.write(kDay1 + kDay2);
+         l.record();
+         std::filesystem::rename(l.h.dir.at("TELEMAIL.LOG"), l.h.dir.at("TELEMAIL.OLD"));
+         l.write(kDay3);
+         l.record();
+       },
+       kAll},
+      {"shrunk to a shorter, other log",
+       [](Ledger& l) {
+         l.write(kDay1 + kDay2);
+         l.record();
+         l.write(kDay3);
+         l.record();
+       },
+       kAll},
+      {"trimmed by the purge to its unread rest, which then grew",
+       [=](Ledger& l) {
+         l.write(kDay1 + kDay2);
+         l.record(day1);
+         l.write(kDay2);
+         l.append(kDay3);
+         l.record();
+       },
+       kAll},
+      {"the trim failed (or the run died before it): the log as it was, grown",
+       [=](Ledger& l) {
+         l.write(kDay1 + kDay2);
+         l.record(day1);
+         l.append(kDay3);
+         l.record();
+       },
+       kAll},
+      {"a Ctrl-Z ends the text; the purge keeps what follows it",
+       [](Ledger& l) {
+         l.write(kDay1 + "\x1a" + kDay2);
+         l.record(kDay1.size() + 1);
+         l.write(kDay2 + kDay3);
+         l.record();
+       },
+       kAll},
+      {"a last line still being written is added once it is whole",
+       [](Ledger& l) {
+         const std::string line = in("AAA", 1);
+         l.write(kDay1 + kDay2 + section(3, in("ZZZ", 7)) + line.substr(0, 20));
+         l.record();
+         l.append(line.substr(20));
+         l.record();
+       },
+       kAll},
+      {"a section that goes on after a run keeps its header's day",
+       [](Ledger& l) {
+         l.write(kDay1 + kDay2 + section(3, in("ZZZ", 7)));
+         l.record();
+         l.append(in("AAA", 1));
+         l.record();
+       },
+       kAll},
+  };
+  for (const History& history : histories) {
+    SCOPED_TRACE(history.name);
+    Ledger ledger;
+    history.steps(ledger);
+    EXPECT_EQ(ledger.traffic(), history.expected);
+  }
+}
+
+TEST(LedgerHistory, TwoRunsAtOnceAddTheLogOnce) {
+  Ledger ledger;
+  ledger.write(kDay1 + kDay2 + kDay3);
+  std::ostringstream firstOut;
+  std::ostringstream secondOut;
+  Console first(firstOut);
+  Console second(secondOut);
+  // The first run holds the write lock from its start; the second, begun
+  // meanwhile, waits for its commit and then finds the log added.
+  std::unique_ptr<history::LedgerRun> run = history::LedgerRun::begin(first, ledger.h.fs(), ledger.db, kLog);
+  std::thread other([&] {
+    const std::unique_ptr<history::LedgerRun> late = history::LedgerRun::begin(second, ledger.h.fs(), ledger.db, kLog);
+    late->noteRun(tableOf({"AAA"}), ReportPeriod{}, "2026-12-17T00:00:01+00:00");
+    EXPECT_EQ(late->bytesAdded(), 0U);
+    late->commit(second, 0);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  run->noteRun(tableOf({"AAA"}), ReportPeriod{}, "2026-12-17T00:00:00+00:00");
+  EXPECT_EQ(run->bytesAdded(), ledger.log().size());
+  run->commit(first, 0);
+  run.reset();
+  other.join();
+  EXPECT_EQ(ledger.traffic(), kAll);
+}
+
+TEST(LedgerHistory, ARunThatEndsBeforeItsCommitLeavesTheLedgerAsItWas) {
+  Ledger ledger;
+  ledger.write(kDay1);
+  ledger.record();
+  ledger.append(kDay2 + kDay3);
+  ledger.h.run([&] {
+    const auto run = history::LedgerRun::begin(ledger.h.console, ledger.h.fs(), ledger.db, kLog);
+    endRun(ExitCode::IoError);  // the report could not be written
+  });
+  EXPECT_EQ(ledger.traffic(), "1994-12-01 AAA 3/1\n1994-12-01 BBB 2/0\n");
+  ledger.record();
+  EXPECT_EQ(ledger.traffic(), kAll);
+}
+
+TEST(LedgerRefusal, NotALedgerEndsTheRunWithIoErrorNamingIt) {
+  const std::vector<std::pair<const char*, std::function<void(Ledger&)>>> cases = {
+      {"some text", [](Ledger& l) { l.h.dir.write("ledger.db", "just some text, not a database at all\n"); }},
+      {"another program's database",
+       [](Ledger& l) {
+         history::Database other(l.db, history::Access::Write, 1000);
+         other.exec("CREATE TABLE mine (x INTEGER)");
+       }},
+      {"a directory", [](Ledger& l) { l.h.dir.mkdir("ledger.db"); }},
+  };
+  for (const auto& [name, make] : cases) {
+    SCOPED_TRACE(name);
+    Ledger ledger;
+    ledger.write(kDay1);
+    make(ledger);
+    const std::string before = ledger.h.dir.read("ledger.db");
+    EXPECT_EQ(ledger.record(), ExitCode::IoError);
+    EXPECT_NE(ledger.h.output().find(" history " + ledger.db + "\r\n"), std::string::npos) << ledger.h.output();
+    EXPECT_EQ(ledger.h.dir.read("ledger.db"), before);
+  }
+}
+
+// A log held in memory.
+class StringLog final : public PositionedSource {
+ public:
+  explicit StringLog(std::string bytes) : bytes_(std::move(bytes)) {}
+  long readAt(std::uint64_t offset, char* buffer, std::size_t size) const override {
+    if (offset >= bytes_.size()) return 0;
+    const std::size_t n = std::min<std::size_t>(size, bytes_.size() - offset);
+    std::copy_n(bytes_.data() + offset, n, buffer);
+    return static_cast<long>(n);
+  }
+
+ private:
+  std::string bytes_;
+};
+
+// The pass alone: where it stops and how it dates and sums each section.
+TEST(LogPass, StopsAtTheLastWholeLineAndHandsOnEachSection) {
+  struct Case {
+    const char* name;
+    std::string log;
+    std::size_t end;  // bytes taken
+    std::uint64_t lines;
+    std::string sections;
+  };
+  const std::string header = headerLine(12, 5, 94) + "\r\n";
+  const std::string unfinished = "  Inbound  (A) - 4";
+  const std::vector<Case> cases = {
+      {"whole lines", header + in("A", 2) + out("A", 3) + in("B", 1), 0, 4, "1994-12-05 A 2/3 B 1/0;"},
+      {"an unfinished last line stays", header + in("A", 2) + unfinished, header.size() + in("A", 2).size(), 2,
+       "1994-12-05 A 2/0;"},
+      {"a bare CR ends a line", header + unfinished + " of 4\r", 0, 2, "1994-12-05 A 4/0;"},
+      {"Ctrl-Z ends the text", header + in("A", 2) + "\x1a" + in("A", 9), header.size() + in("A", 2).size(), 2,
+       "1994-12-05 A 2/0;"},
+      {"lines before any header and a header of no calendar day",
+       in("A", 1) + "----------  Thu 31 Feb 94\r\n" + in("A", 6), 0, 3, " A 1/0; A 6/0;"},
+      {"two sections", header + in("A", 2) + headerLine(12, 6, 94) + "\r\n" + in("A", 5), 0, 4,
+       "1994-12-05 A 2/0;1994-12-06 A 5/0;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StringLog log(c.log);
+    std::string sections;
+    const history::PassResult result =
+        history::passOverLog(log, 0, c.log.size(), HeaderDate{}, [&](const std::string& day, const auto& counts) {
+          sections += day;
+          for (const auto& [name, n] : std::map<std::string, BaseCounts>(counts.begin(), counts.end())) {
+            sections += " " + name + " " + std::to_string(n.inbound) + "/" + std::to_string(n.outbound);
+          }
+          sections += ";";
+        });
+    EXPECT_EQ(result.end, c.end != 0 ? c.end : c.log.size());
+    EXPECT_EQ(result.lines, c.lines);
+    EXPECT_EQ(sections, c.sections);
+  }
+}
+
+// A run that starts inside a section dates its lines by the header before
+// it, and the offset it stops at is where the next run starts.
+TEST(LogPass, GoesOnFromAnOffsetUnderTheSectionOpenThere) {
+  const std::string log = kDay1 + in("AAA", 4);
+  HeaderDate open;
+  readHeaderDate(headerLine(12, 1, 94), open);
+  std::string day;
+  const history::PassResult result = history::passOverLog(
+      StringLog(log), kDay1.size(), log.size(), open, [&](const std::string& d, const history::SectionCounts& counts) {
+        day = d + " " + std::to_string(counts.at("AAA").inbound);
+      });
+  EXPECT_EQ(day, "1994-12-01 4");
+  EXPECT_EQ(result.end, log.size());
+  EXPECT_EQ(result.lines, 1U);
+}
+
+}  // namespace
+}  // namespace qv::test
