@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "bbs/base_selection.h"
 #include "bbs/board_reader.h"
@@ -63,11 +64,14 @@ void runStages(Console& console, const platform::FileSystem& fs, std::span<const
   closeReportFile(console, reportFile);
 
   const ExtensionSettings& extensions = settings.extensions;
+  std::optional<TrafficData> traffic;
   if (extensions.wantsDays()) {
-    const TrafficData traffic = gatherTraffic(board.bbsName, selection, dates, scan, platform::localTimeIso8601());
-    if (!extensions.jsonPath.empty()) writeHostFile(console, extensions.jsonPath, formatTrafficJson(traffic));
-    if (!extensions.csvPath.empty()) writeHostFile(console, extensions.csvPath, formatTrafficCsv(traffic));
-    if (!extensions.htmlPath.empty()) writeHostFile(console, extensions.htmlPath, formatTrafficPage(traffic));
+    traffic = gatherTraffic(board.bbsName, selection, dates, scan, platform::localTimeIso8601());
+    if (!extensions.jsonPath.empty()) writeHostFile(console, extensions.jsonPath, formatTrafficJson(*traffic));
+    if (!extensions.csvPath.empty()) writeHostFile(console, extensions.csvPath, formatTrafficCsv(*traffic));
+    if (!extensions.htmlPath.empty() && !ledger) {
+      writeHostFile(console, extensions.htmlPath, formatTrafficPage(*traffic));
+    }
   }
 
   if (extensions.post.wanted()) postReport(console, extensions.post, board.bbsName, report);
@@ -77,6 +81,14 @@ void runStages(Console& console, const platform::FileSystem& fs, std::span<const
     // The purge keeps the log from the first byte the scan did not read; the
     // ledger has added that rest already and must know it again.
     ledger->commit(console, settings.purgeLog ? scan.log.unreadFrom : 0);
+    // The page shows the history with this run in it. Should it fail, the
+    // log is kept, and the next run adds none of it twice.
+    if (!extensions.htmlPath.empty()) {
+      const platform::LocalTime now = platform::localNow();
+      const PageHistory history =
+          readPageHistory(console, extensions.historyPath, *traffic, {now.year, now.month, now.day});
+      writeHostFile(console, extensions.htmlPath, formatTrafficPage(*traffic, &history));
+    }
   }
   if (settings.purgeLog) purgeMailLog(console, fs, files.logPath, scan.log);
   printRunSummary(console, scan.counted.entries.size());

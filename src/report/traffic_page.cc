@@ -65,7 +65,8 @@ struct DayAxis {
   std::size_t slot(sys_days day) const { return static_cast<std::size_t>((day - first).count()); }
 };
 
-DayAxis dayAxis(const TrafficData& data) {
+// Without the history, the axis spans the window's ends as well.
+DayAxis dayAxis(const TrafficData& data, bool fromHistory) {
   std::optional<sys_days> first;
   std::optional<sys_days> last;
   const auto widen = [&](sys_days day) {
@@ -73,6 +74,7 @@ DayAxis dayAxis(const TrafficData& data) {
     if (!last || day > *last) last = day;
   };
   for (const std::string* end : {&data.startIso, &data.endIso}) {
+    if (fromHistory) break;
     if (const std::optional<sys_days> day = dayOf(*end)) widen(*day);
   }
   DayAxis axis;
@@ -135,8 +137,12 @@ void putHeader(std::string& page, const TrafficData& data) {
       "</p>\n</header>\n<main>\n");
 }
 
-void putDailyChart(std::string& page, const DayAxis& axis) {
+void putDailyChart(std::string& page, const DayAxis& axis, const PageHistory* history) {
   put(page, "<section aria-labelledby=\"daily\">\n<h2 id=\"daily\">Messages per day</h2>\n");
+  if (history != nullptr) {
+    put(page, "<p>From the traffic history: its last ", number(history->days),
+        " days with traffic, in this chart and in each base's row.</p>\n");
+  }
   if (axis.size() == 0) {
     put(page, "<p>No section of the window has a calendar date.</p>\n");
   } else {
@@ -285,17 +291,44 @@ void putOutsideNames(std::string& page, const TrafficData& data) {
   put(page, "</tbody>\n</table></div>\n</section>\n");
 }
 
+// The last day a base had traffic one way, and the days since, as cells.
+void putLastDay(std::string& page, const std::string& last, const CalendarDay& today) {
+  const std::optional<CalendarDay> day = parseIsoDay(last);
+  if (!day) {
+    put(page, "<td>never</td><td class=\"num\"></td>");
+    return;
+  }
+  put(page, "<td>", htmlEscaped(last), "</td><td class=\"num\">", number(daysBetween(*day, today)), "</td>");
+}
+
+void putSilentBases(std::string& page, const PageHistory& history) {
+  put(page, "<section aria-labelledby=\"silent\">\n<h2 id=\"silent\">When each base last had traffic</h2>\n",
+      "<div class=\"wrap\"><table>\n<thead><tr><th scope=\"col\">Base</th><th scope=\"col\">Last inbound</th>",
+      "<th scope=\"col\" class=\"num\">Days since</th><th scope=\"col\">Last outbound</th>",
+      "<th scope=\"col\" class=\"num\">Days since</th></tr></thead>\n<tbody>\n");
+  for (const history::BaseLastTraffic& base : history.bases) {
+    put(page, "<tr><th scope=\"row\">");
+    putBaseName(page, base.name, base.fileName);
+    put(page, "</th>");
+    putLastDay(page, base.lastInbound, history.today);
+    putLastDay(page, base.lastOutbound, history.today);
+    put(page, "</tr>\n");
+  }
+  put(page, "</tbody>\n</table></div>\n</section>\n");
+}
+
 }  // namespace
 
-std::string formatTrafficPage(const TrafficData& data) {
-  const DayAxis axis = dayAxis(data);
+std::string formatTrafficPage(const TrafficData& data, const PageHistory* history) {
+  const DayAxis axis = dayAxis(data, history != nullptr);
   std::string page;
   putHeader(page, data);
-  putDailyChart(page, axis);
+  putDailyChart(page, axis, history);
   putBaseTable(page, data, axis);
   putQuietBases(page, data, "no-inbound", "Bases without inbound traffic", &BaseTraffic::inbound);
   putQuietBases(page, data, "no-outbound", "Bases without outbound traffic", &BaseTraffic::outbound);
   putOutsideNames(page, data);
+  if (history != nullptr) putSilentBases(page, *history);
   put(page, "</main>\n<script>", kTrafficPageScript, "</script>\n</body>\n</html>\n");
   return page;
 }

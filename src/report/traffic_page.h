@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "report/page_history.h"
 #include "report/traffic_data.h"
 
 namespace qv {
@@ -13,7 +14,9 @@ namespace qv {
 // a chart of inbound and outbound messages per day over the window; the
 // report's table (sorted by any column a click chooses) with a small
 // per-day chart in each base's row; the bases without inbound and without
-// outbound traffic; the names the log counted for no reported base.
-std::string formatTrafficPage(const TrafficData& data);
+// outbound traffic; the names the log counted for no reported base. With
+// history, the charts show the traffic history's last days instead of the
+// window, and a table tells when each base last had traffic.
+std::string formatTrafficPage(const TrafficData& data, const PageHistory* history = nullptr);
 
 }  // namespace qv

@@ -91,6 +91,28 @@ def hostile_page():
     return page
 
 
+def history_page():
+    """The example board's page with its traffic history: the ledger's days and the silent bases."""
+    drive = os.path.join(work, "history")
+    shutil.copytree(os.path.join(source, "examples", "board"), os.path.join(drive, "TG"))
+    page = os.path.join(work, "history.html")
+    run_board(drive, ["/N", "/G", "/S", "/X:SKIP.LST", "--history=" + os.path.join(work, "history.db"),
+                      "--html=" + page])
+    return page
+
+
+def check_history(driver, data):
+    rows = driver.execute_script(
+        "return Array.from(document.querySelectorAll('section[aria-labelledby=silent] tbody tr'),"
+        " r => r.querySelector('.f').textContent)")
+    if rows != [base["fileName"] for base in data["bases"]]:
+        fail("the silent bases table lists %s, not the run's bases" % rows)
+    days = driver.execute_script("return document.querySelectorAll('svg.chart g').length")
+    if days == 0:
+        fail("the history page has no bar in its chart")
+    screenshot(driver, "traffic-page-history.png")
+
+
 def start_browser():
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
@@ -258,6 +280,7 @@ def check_hostile(driver):
 def main():
     page, data = example_page()
     hostile = hostile_page()
+    history = history_page()
     driver = start_browser()
     try:
         open_page(driver, page)
@@ -266,10 +289,12 @@ def main():
         check_look(driver)
         open_page(driver, hostile)
         check_hostile(driver)
+        open_page(driver, history)
+        check_history(driver, data)
     finally:
         driver.quit()
         shutil.rmtree(work, ignore_errors=True)
-    print("ok: sorting, chart, look and names checked in %s" % driver.capabilities.get("browserVersion"))
+    print("ok: sorting, chart, look, names and history checked in %s" % driver.capabilities.get("browserVersion"))
 
 
 main()

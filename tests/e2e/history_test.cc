@@ -169,6 +169,33 @@ TEST_F(HistoryRuns, RecordingChangesNeitherTheConsoleNorTheReport) {
   EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), log);
 }
 
+// With the history, the page's charts show the ledger's days, the nights
+// /P erased included, and a table tells when each base last had traffic.
+TEST_F(HistoryRuns, ThePageShowsTheHistorysDaysAndTheSilentBases) {
+  const std::string page = board.dir.at("traffic.html");
+  const std::vector<std::string> nights = {headerLine(12, 1, 94) + "\r\n  Inbound  (B1) - 4 of 4 messages tossed\r\n",
+                                           headerLine(12, 2, 94) + "\r\n  Outbound (B2): 6 of 6 messages exported\r\n"};
+  for (const std::string& night : nights) {
+    board.writeLog(night);
+    const ProgramRun run = board.run({"/N", "/G", "/P", history(), "--html=" + page});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+  }
+  const std::string html = board.dir.read("traffic.html");
+  EXPECT_NE(html.find("its last 2 days with traffic"), std::string::npos);
+  EXPECT_NE(html.find("<title>1994-12-01: 4 in, 0 out</title>"), std::string::npos);  // a night /P erased
+  EXPECT_NE(html.find("<title>1994-12-02: 0 in, 6 out</title>"), std::string::npos);
+  // B1: inbound on the 1st, never outbound; B2 the other way round.
+  EXPECT_NE(html.find("<span class=\"f\">B1</span></th><td>1994-12-01</td><td class=\"num\">"), std::string::npos);
+  EXPECT_NE(html.find("<span class=\"f\">B2</span></th><td>never</td>"), std::string::npos);
+
+  // Without the history the page shows the window alone.
+  board.writeLog(nights[1]);
+  ASSERT_EQ(board.run({"/N", "/G", "--html=" + page}).exitCode, 0);
+  const std::string window = board.dir.read("traffic.html");
+  EXPECT_EQ(window.find("<title>1994-12-01"), std::string::npos);
+  EXPECT_EQ(window.find("When each base last had traffic"), std::string::npos);
+}
+
 // The run is killed at random moments while it adds a long log: the ledger
 // is always the one before the run or the one after it, never between.
 TEST_F(HistoryRuns, AKilledRunLeavesTheLedgerBeforeOrAfter) {

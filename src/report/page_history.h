@@ -1,0 +1,33 @@
+// The traffic history on the traffic page: with a ledger, the page's charts
+// show the ledger's last days with traffic instead of the window alone, and
+// a table tells when each base of the run last had traffic each way.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/calendar.h"
+#include "core/console.h"
+#include "history/ledger_views.h"
+#include "report/traffic_data.h"
+
+namespace qv {
+
+// How many of the ledger's last days with traffic the page's charts show.
+inline constexpr int kPageHistoryDays = 90;
+
+struct PageHistory {
+  int days = 0;                                 // days with traffic the charts show
+  CalendarDay today;                            // what the days since count to
+  std::vector<history::BaseLastTraffic> bases;  // the run's bases, names as UTF-8
+};
+
+// Reads the ledger at databasePath once this run's entry is committed: each
+// base's days in data become its days among the ledger's last
+// kPageHistoryDays days with traffic (matched by file name), and the result
+// tells when each base of the run last had traffic. A ledger that cannot be
+// read ends the run as the views do.
+PageHistory readPageHistory(Console& console, const std::string& databasePath, TrafficData& data,
+                            const CalendarDay& today);
+
+}  // namespace qv
