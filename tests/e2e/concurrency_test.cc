@@ -35,6 +35,22 @@ bool someoneWaitsForLock(ino_t inode) {
   return false;
 }
 
+// count runs of the program with args on board, let go at the same moment.
+std::vector<ProgramRun> runAtOnce(const E2eBoard& board, int count, const std::vector<std::string>& args) {
+  std::vector<ProgramRun> runs(static_cast<std::size_t>(count));
+  std::latch start(count);
+  std::vector<std::thread> threads;
+  threads.reserve(runs.size());
+  for (ProgramRun& run : runs) {
+    threads.emplace_back([&] {
+      start.arrive_and_wait();
+      run = board.run(args);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  return runs;
+}
+
 TEST(ConcurrentRuns, SixteenRunsAppendSixteenWholeReports) {
   E2eBoard board("Busy Board");
   std::string log = "----------  Mon 05 Dec 94 02:00:07  Mail run started\r\n";
@@ -52,25 +68,14 @@ TEST(ConcurrentRuns, SixteenRunsAppendSixteenWholeReports) {
   const std::string history = "reports of earlier months\r\n";
   board.dir.write("BBS/QUOR.VEX", history);
 
-  constexpr int kRuns = 16;
-  std::vector<ProgramRun> runs(kRuns);
-  std::latch start(kRuns);
-  std::vector<std::thread> threads;
-  threads.reserve(kRuns);
-  for (int i = 0; i < kRuns; ++i) {
-    threads.emplace_back([&, i] {
-      start.arrive_and_wait();
-      runs[static_cast<std::size_t>(i)] = board.run({});
-    });
-  }
-  for (std::thread& t : threads) t.join();
+  const std::vector<ProgramRun> runs = runAtOnce(board, 16, {});
 
   for (const ProgramRun& run : runs) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("Done:  Processed 40 bases.\r\n\r\n"), std::string::npos) << run.output;
   }
   std::string expected = history;
-  for (int i = 0; i < kRuns; ++i) expected += report;
+  for (std::size_t i = 0; i < runs.size(); ++i) expected += report;
   EXPECT_EQ(board.report(), expected);
 }
 
@@ -114,18 +119,7 @@ TEST(ConcurrentRuns, PurgingRunsOnOneLogTakeTurns) {
   const std::string report = board.report();
   ::unlink(board.dir.at("BBS/QUOR.VEX").c_str());
 
-  constexpr int kRuns = 4;
-  std::vector<ProgramRun> runs(kRuns);
-  std::latch start(kRuns);
-  std::vector<std::thread> threads;
-  threads.reserve(kRuns);
-  for (int i = 0; i < kRuns; ++i) {
-    threads.emplace_back([&, i] {
-      start.arrive_and_wait();
-      runs[static_cast<std::size_t>(i)] = board.run({"/P"});
-    });
-  }
-  for (std::thread& t : threads) t.join();
+  const std::vector<ProgramRun> runs = runAtOnce(board, 4, {"/P"});
 
   int done = 0;
   for (const ProgramRun& run : runs) {
