@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
-
 #include "report/csv_field.h"
+#include "report/json_writer.h"
 
 namespace qv {
 namespace {
@@ -13,80 +12,147 @@ namespace {
 // reads on. Raise it when a field changes meaning or goes away.
 constexpr int kSchemaVersion = 1;
 
-nlohmann::ordered_json dateOrNull(const std::string& iso) {
-  return iso.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(iso);
-}
-nlohmann::ordered_json textOrNull(const std::string& text) {
-  return text.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(text);
+// A base as the lists refer to it.
+void baseRef(JsonWriter& json, const BaseTraffic& base) {
+  json.key("boardNumber");
+  json.number(base.boardNumber);
+  json.key("fileName");
+  json.text(base.fileName);
+  json.key("name");
+  json.text(base.name);
 }
 
-nlohmann::ordered_json baseRef(const BaseTraffic& base) {
-  return {{"boardNumber", base.boardNumber}, {"fileName", base.fileName}, {"name", base.name}};
+void baseList(JsonWriter& json, const TrafficData& data, std::int64_t BaseTraffic::*count) {
+  json.beginArray();
+  for (const BaseTraffic& base : data.bases) {
+    if (base.*count != 0) continue;
+    json.beginObject();
+    baseRef(json, base);
+    json.endObject();
+  }
+  json.endArray();
 }
 
 }  // namespace
 
+// Written as it goes: a long window's series would take many times their
+// text's size as a document in memory.
 std::string formatTrafficJson(const TrafficData& data) {
-  nlohmann::ordered_json bases = nlohmann::ordered_json::array();
-  nlohmann::ordered_json noInbound = nlohmann::ordered_json::array();
-  nlohmann::ordered_json noOutbound = nlohmann::ordered_json::array();
+  JsonWriter json;
+  json.beginObject();
+  json.key("schemaVersion");
+  json.number(kSchemaVersion);
+  json.key("program");
+  json.text("Quorvex");
+  json.key("version");
+  json.text(data.version);
+  json.key("generated");
+  json.text(data.generated);
+  json.key("board");
+  json.text(data.board);
+
+  json.key("requested");
+  json.beginObject();
+  for (const auto& [name, value] : {std::pair{"from", &data.fromText}, std::pair{"to", &data.toText},
+                                    std::pair{"fromDate", &data.fromIso}, std::pair{"toDate", &data.toIso}}) {
+    json.key(name);
+    json.textOrNull(*value);
+  }
+  json.endObject();
+
+  json.key("period");
+  json.beginObject();
+  for (const auto& [name, value] :
+       {std::pair{"text", &data.periodText}, std::pair{"start", &data.startText}, std::pair{"end", &data.endText}}) {
+    json.key(name);
+    json.text(*value);
+  }
+  for (const auto& [name, value] : {std::pair{"startDate", &data.startIso}, std::pair{"endDate", &data.endIso}}) {
+    json.key(name);
+    json.textOrNull(*value);
+  }
+  json.endObject();
+
+  json.key("selection");
+  json.beginObject();
+  for (const auto& [name, value] : {std::pair{"netMail", data.netMail}, std::pair{"echoMail", data.echoMail},
+                                    std::pair{"groupMail", data.groupMail}}) {
+    json.key(name);
+    json.boolean(value);
+  }
+  json.key("skipList");
+  json.beginArray();
+  for (const std::string& entry : data.skipList) json.text(entry);
+  json.endArray();
+  json.endObject();
+
   std::int64_t totalIn = 0;
   std::int64_t totalOut = 0;
+  json.key("bases");
+  json.beginArray();
   for (const BaseTraffic& base : data.bases) {
-    nlohmann::ordered_json days = nlohmann::ordered_json::array();
+    json.beginObject();
+    baseRef(json, base);
+    json.key("type");
+    json.text(base.type);
+    json.key("inbound");
+    json.number(base.inbound);
+    json.key("outbound");
+    json.number(base.outbound);
+    json.key("days");
+    json.beginArray();
     for (const DayTraffic& day : base.days) {
-      days.push_back({{"date", dateOrNull(day.date)}, {"inbound", day.inbound}, {"outbound", day.outbound}});
+      json.beginObject();
+      json.key("date");
+      json.textOrNull(day.date);
+      json.key("inbound");
+      json.number(day.inbound);
+      json.key("outbound");
+      json.number(day.outbound);
+      json.endObject();
     }
-    nlohmann::ordered_json entry = baseRef(base);
-    entry["type"] = base.type;
-    entry["inbound"] = base.inbound;
-    entry["outbound"] = base.outbound;
-    entry["days"] = std::move(days);
-    bases.push_back(std::move(entry));
+    json.endArray();
+    json.endObject();
     totalIn += base.inbound;
     totalOut += base.outbound;
-    if (base.inbound == 0) noInbound.push_back(baseRef(base));
-    if (base.outbound == 0) noOutbound.push_back(baseRef(base));
   }
-  nlohmann::ordered_json outside = nlohmann::ordered_json::array();
+  json.endArray();
+
+  json.key("totals");
+  json.beginObject();
+  json.key("inbound");
+  json.number(totalIn);
+  json.key("outbound");
+  json.number(totalOut);
+  json.endObject();
+  json.key("noInbound");
+  baseList(json, data, &BaseTraffic::inbound);
+  json.key("noOutbound");
+  baseList(json, data, &BaseTraffic::outbound);
+
+  json.key("outsideSelection");
+  json.beginArray();
   for (const OutsideTraffic& name : data.outside) {
-    outside.push_back({{"fileName", name.fileName},
-                       {"status", name.status},
-                       {"boardNumber", name.boardNumber < 0 ? nlohmann::ordered_json(nullptr)
-                                                            : nlohmann::ordered_json(name.boardNumber)},
-                       {"inbound", name.inbound},
-                       {"outbound", name.outbound}});
+    json.beginObject();
+    json.key("fileName");
+    json.text(name.fileName);
+    json.key("status");
+    json.text(name.status);
+    json.key("boardNumber");
+    if (name.boardNumber < 0) {
+      json.null();
+    } else {
+      json.number(name.boardNumber);
+    }
+    json.key("inbound");
+    json.number(name.inbound);
+    json.key("outbound");
+    json.number(name.outbound);
+    json.endObject();
   }
-  const nlohmann::ordered_json document = {
-      {"schemaVersion", kSchemaVersion},
-      {"program", "Quorvex"},
-      {"version", data.version},
-      {"generated", data.generated},
-      {"board", data.board},
-      {"requested",
-       {{"from", textOrNull(data.fromText)},
-        {"to", textOrNull(data.toText)},
-        {"fromDate", dateOrNull(data.fromIso)},
-        {"toDate", dateOrNull(data.toIso)}}},
-      {"period",
-       {{"text", data.periodText},
-        {"start", data.startText},
-        {"end", data.endText},
-        {"startDate", dateOrNull(data.startIso)},
-        {"endDate", dateOrNull(data.endIso)}}},
-      {"selection",
-       {{"netMail", data.netMail},
-        {"echoMail", data.echoMail},
-        {"groupMail", data.groupMail},
-        {"skipList", data.skipList}}},
-      {"bases", std::move(bases)},
-      {"totals", {{"inbound", totalIn}, {"outbound", totalOut}}},
-      {"noInbound", std::move(noInbound)},
-      {"noOutbound", std::move(noOutbound)},
-      {"outsideSelection", std::move(outside)},
-  };
-  // Texts arrive as UTF-8; a byte that is not (it never should be) is replaced rather than fail the run.
-  return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+  json.endArray();
+  json.endObject();
+  return json.finish();
 }
 
 std::string formatTrafficCsv(const TrafficData& data) {

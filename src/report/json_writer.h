@@ -1,0 +1,48 @@
+// A JSON document written as it goes, for documents too long to build in
+// memory first: a run's traffic holds a series per day and base. Laid out
+// as nlohmann's dump with an indent of two lays out a document, so a
+// document reads the same whichever way it was made.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+class JsonWriter {
+ public:
+  // Containers: an object's members are written as key() then the value.
+  void beginObject() { open('{'); }
+  void endObject() { close('}'); }
+  void beginArray() { open('['); }
+  void endArray() { close(']'); }
+  // A member's name (plain ASCII, as every name of this program's documents).
+  void key(std::string_view name);
+
+  void number(std::int64_t value);
+  void boolean(bool value);
+  void null();
+  // Escaped as JSON asks; a byte that is not UTF-8 (it never should be) is
+  // replaced rather than fail the run.
+  void text(const std::string& value);
+  // text(), or null for an empty text.
+  void textOrNull(const std::string& value);
+
+  // The document, ended by a line feed.
+  std::string finish();
+
+ private:
+  void open(char bracket);
+  void close(char bracket);
+  // Before a value: the comma and line break an array's element needs.
+  void element();
+
+  std::string out_;
+  std::vector<std::size_t> counts_;  // members or elements so far, per open container
+  bool afterKey_ = false;
+};
+
+}  // namespace qv
