@@ -41,35 +41,35 @@ std::optional<CalendarDay> parseIsoDay(std::string_view text) {
   return result;
 }
 
-std::optional<DaySpec> parseDaySpec(std::string_view text) {
-  if (const std::optional<CalendarDay> date = parseIsoDay(text)) return DaySpec{DaySpec::Kind::Date, *date, 0};
+std::optional<TypedDay> parseTypedDay(std::string_view text) {
+  if (const std::optional<CalendarDay> date = parseIsoDay(text)) return TypedDay{TypedDay::Kind::Date, *date, 0};
   if (text.size() < 2 || text.size() > 5) return std::nullopt;
   const std::optional<int> count = number(text.substr(0, text.size() - 1));
   if (!count || *count < 1) return std::nullopt;
   switch (text.back()) {
     case 'd':
-      return DaySpec{DaySpec::Kind::DaysBack, {}, *count};
+      return TypedDay{TypedDay::Kind::DaysBack, {}, *count};
     case 'w':
-      return DaySpec{DaySpec::Kind::WeeksBack, {}, *count};
+      return TypedDay{TypedDay::Kind::WeeksBack, {}, *count};
     case 'm':
-      return DaySpec{DaySpec::Kind::MonthsBack, {}, *count};
+      return TypedDay{TypedDay::Kind::MonthsBack, {}, *count};
     default:
       return std::nullopt;
   }
 }
 
-CalendarDay resolveDay(const DaySpec& spec, const CalendarDay& today) {
+CalendarDay resolveDay(const TypedDay& typed, const CalendarDay& today) {
   using std::chrono::days;
   const std::chrono::sys_days now{toChrono(today)};
-  switch (spec.kind) {
-    case DaySpec::Kind::Date:
-      return spec.date;
-    case DaySpec::Kind::DaysBack:
-      return fromChrono(std::chrono::year_month_day{now - days{spec.count}});
-    case DaySpec::Kind::WeeksBack:
-      return fromChrono(std::chrono::year_month_day{now - days{7L * spec.count}});
-    case DaySpec::Kind::MonthsBack: {
-      std::chrono::year_month_day back = toChrono(today) - std::chrono::months{spec.count};
+  switch (typed.kind) {
+    case TypedDay::Kind::Date:
+      return typed.date;
+    case TypedDay::Kind::DaysBack:
+      return fromChrono(std::chrono::year_month_day{now - days{typed.count}});
+    case TypedDay::Kind::WeeksBack:
+      return fromChrono(std::chrono::year_month_day{now - days{7L * typed.count}});
+    case TypedDay::Kind::MonthsBack: {
+      std::chrono::year_month_day back = toChrono(today) - std::chrono::months{typed.count};
       if (!back.ok()) back = std::chrono::year_month_day{back.year() / back.month() / std::chrono::last};
       return fromChrono(back);
     }

@@ -17,7 +17,7 @@ struct CalendarDay {
 };
 
 // A day as the sysop types it for a view.
-struct DaySpec {
+struct TypedDay {
   enum class Kind { Date, DaysBack, WeeksBack, MonthsBack };
   Kind kind = Kind::Date;
   CalendarDay date;  // for Date
@@ -26,12 +26,12 @@ struct DaySpec {
 
 // "YYYY-MM-DD" (a real day of the calendar) or a count of 1 to 9999 and
 // d, w or m; nullopt for anything else.
-std::optional<DaySpec> parseDaySpec(std::string_view text);
+std::optional<TypedDay> parseTypedDay(std::string_view text);
 
-// The day spec names, counted back from today: 7d is seven days before
+// The day a typed day names, counted back from today: 7d is seven days before
 // today, 3m the same day three months back (the month's last day when it
 // has no such day).
-CalendarDay resolveDay(const DaySpec& spec, const CalendarDay& today);
+CalendarDay resolveDay(const TypedDay& typed, const CalendarDay& today);
 
 // "YYYY-MM-DD".
 std::string isoDay(const CalendarDay& day);

@@ -31,6 +31,24 @@ class JsonWriter {
   // text(), or null for an empty text.
   void textOrNull(const std::string& value);
 
+  // An object's member: key(name), then the value.
+  void number(std::string_view name, std::int64_t value) {
+    key(name);
+    number(value);
+  }
+  void boolean(std::string_view name, bool value) {
+    key(name);
+    boolean(value);
+  }
+  void text(std::string_view name, const std::string& value) {
+    key(name);
+    text(value);
+  }
+  void textOrNull(std::string_view name, const std::string& value) {
+    key(name);
+    textOrNull(value);
+  }
+
   // The document, ended by a line feed.
   std::string finish();
 

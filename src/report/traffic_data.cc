@@ -14,12 +14,9 @@ constexpr int kSchemaVersion = 1;
 
 // A base as the lists refer to it.
 void baseRef(JsonWriter& json, const BaseTraffic& base) {
-  json.key("boardNumber");
-  json.number(base.boardNumber);
-  json.key("fileName");
-  json.text(base.fileName);
-  json.key("name");
-  json.text(base.name);
+  json.number("boardNumber", base.boardNumber);
+  json.text("fileName", base.fileName);
+  json.text("name", base.name);
 }
 
 void baseList(JsonWriter& json, const TrafficData& data, std::int64_t BaseTraffic::*count) {
@@ -40,46 +37,34 @@ void baseList(JsonWriter& json, const TrafficData& data, std::int64_t BaseTraffi
 std::string formatTrafficJson(const TrafficData& data) {
   JsonWriter json;
   json.beginObject();
-  json.key("schemaVersion");
-  json.number(kSchemaVersion);
-  json.key("program");
-  json.text("Quorvex");
-  json.key("version");
-  json.text(data.version);
-  json.key("generated");
-  json.text(data.generated);
-  json.key("board");
-  json.text(data.board);
+  json.number("schemaVersion", kSchemaVersion);
+  json.text("program", "Quorvex");
+  json.text("version", data.version);
+  json.text("generated", data.generated);
+  json.text("board", data.board);
 
   json.key("requested");
   json.beginObject();
-  for (const auto& [name, value] : {std::pair{"from", &data.fromText}, std::pair{"to", &data.toText},
-                                    std::pair{"fromDate", &data.fromIso}, std::pair{"toDate", &data.toIso}}) {
-    json.key(name);
-    json.textOrNull(*value);
-  }
+  json.textOrNull("from", data.fromText);
+  json.textOrNull("to", data.toText);
+  json.textOrNull("fromDate", data.fromIso);
+  json.textOrNull("toDate", data.toIso);
   json.endObject();
 
   json.key("period");
   json.beginObject();
-  for (const auto& [name, value] :
-       {std::pair{"text", &data.periodText}, std::pair{"start", &data.startText}, std::pair{"end", &data.endText}}) {
-    json.key(name);
-    json.text(*value);
-  }
-  for (const auto& [name, value] : {std::pair{"startDate", &data.startIso}, std::pair{"endDate", &data.endIso}}) {
-    json.key(name);
-    json.textOrNull(*value);
-  }
+  json.text("text", data.periodText);
+  json.text("start", data.startText);
+  json.text("end", data.endText);
+  json.textOrNull("startDate", data.startIso);
+  json.textOrNull("endDate", data.endIso);
   json.endObject();
 
   json.key("selection");
   json.beginObject();
-  for (const auto& [name, value] : {std::pair{"netMail", data.netMail}, std::pair{"echoMail", data.echoMail},
-                                    std::pair{"groupMail", data.groupMail}}) {
-    json.key(name);
-    json.boolean(value);
-  }
+  json.boolean("netMail", data.netMail);
+  json.boolean("echoMail", data.echoMail);
+  json.boolean("groupMail", data.groupMail);
   json.key("skipList");
   json.beginArray();
   for (const std::string& entry : data.skipList) json.text(entry);
@@ -93,22 +78,16 @@ std::string formatTrafficJson(const TrafficData& data) {
   for (const BaseTraffic& base : data.bases) {
     json.beginObject();
     baseRef(json, base);
-    json.key("type");
-    json.text(base.type);
-    json.key("inbound");
-    json.number(base.inbound);
-    json.key("outbound");
-    json.number(base.outbound);
+    json.text("type", base.type);
+    json.number("inbound", base.inbound);
+    json.number("outbound", base.outbound);
     json.key("days");
     json.beginArray();
     for (const DayTraffic& day : base.days) {
       json.beginObject();
-      json.key("date");
-      json.textOrNull(day.date);
-      json.key("inbound");
-      json.number(day.inbound);
-      json.key("outbound");
-      json.number(day.outbound);
+      json.textOrNull("date", day.date);
+      json.number("inbound", day.inbound);
+      json.number("outbound", day.outbound);
       json.endObject();
     }
     json.endArray();
@@ -120,10 +99,8 @@ std::string formatTrafficJson(const TrafficData& data) {
 
   json.key("totals");
   json.beginObject();
-  json.key("inbound");
-  json.number(totalIn);
-  json.key("outbound");
-  json.number(totalOut);
+  json.number("inbound", totalIn);
+  json.number("outbound", totalOut);
   json.endObject();
   json.key("noInbound");
   baseList(json, data, &BaseTraffic::inbound);
@@ -134,20 +111,16 @@ std::string formatTrafficJson(const TrafficData& data) {
   json.beginArray();
   for (const OutsideTraffic& name : data.outside) {
     json.beginObject();
-    json.key("fileName");
-    json.text(name.fileName);
-    json.key("status");
-    json.text(name.status);
+    json.text("fileName", name.fileName);
+    json.text("status", name.status);
     json.key("boardNumber");
     if (name.boardNumber < 0) {
       json.null();
     } else {
       json.number(name.boardNumber);
     }
-    json.key("inbound");
-    json.number(name.inbound);
-    json.key("outbound");
-    json.number(name.outbound);
+    json.number("inbound", name.inbound);
+    json.number("outbound", name.outbound);
     json.endObject();
   }
   json.endArray();

@@ -72,8 +72,8 @@ bool takeNumber(std::string_view value, int& field, int low, int high) {
   return true;
 }
 
-bool takeDay(std::string_view value, std::optional<DaySpec>& field) {
-  field = parseDaySpec(value);
+bool takeDay(std::string_view value, std::optional<TypedDay>& field) {
+  field = parseTypedDay(value);
   return field.has_value();
 }
 

@@ -15,8 +15,8 @@ enum class HistoryFormat { Text, Csv, Json };
 struct HistoryViewSettings {
   HistoryView show = HistoryView::None;  // --show=days|totals|silent
   int days = 7;                          // --days=N: the days view's days with traffic
-  std::optional<DaySpec> since;          // --since=: the first day of the totals
-  std::optional<DaySpec> until;          // --until=: the last day of the totals
+  std::optional<TypedDay> since;         // --since=: the first day of the totals
+  std::optional<TypedDay> until;         // --until=: the last day of the totals
   HistorySort sort = HistorySort::Name;  // --sort=
   int top = 0;                           // --top=N: the first N rows only; 0 for all
   std::optional<int> silentDays;         // --silent=N: only bases silent this long

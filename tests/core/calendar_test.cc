@@ -35,10 +35,10 @@ TEST(Calendar, DaysTypedOrCountedBackFromToday) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    const std::optional<DaySpec> spec = parseDaySpec(c.typed);
-    ASSERT_EQ(spec.has_value(), !std::string(c.day).empty());
-    if (spec) {
-      EXPECT_EQ(isoDay(resolveDay(*spec, *parseIsoDay(c.today))), c.day);
+    const std::optional<TypedDay> typed = parseTypedDay(c.typed);
+    ASSERT_EQ(typed.has_value(), !std::string(c.day).empty());
+    if (typed) {
+      EXPECT_EQ(isoDay(resolveDay(*typed, *parseIsoDay(c.today))), c.day);
     }
   }
 }
