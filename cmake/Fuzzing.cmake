@@ -9,18 +9,18 @@ if(QUORVEX_FUZZ)
     message(FATAL_ERROR "QUORVEX_FUZZ needs clang++ (configure with -DCMAKE_CXX_COMPILER=clang++)")
   endif()
   set(quorvex_fuzz_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  foreach(lib qv_text qv_platform qv_core qv_settings qv_bbs qv_log qv_report)
+  foreach(lib qv_text qv_platform qv_core qv_settings qv_bbs qv_log qv_history qv_report)
     target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${quorvex_fuzz_sanitizers})
     # Whatever links them (the program too) needs the sanitizer runtimes.
     target_link_options(${lib} INTERFACE ${quorvex_fuzz_sanitizers})
   endforeach()
 
-  foreach(name board_records_fuzz date_args_fuzz fast_path_fuzz mail_log_fuzz settings_fuzz stretch_scan_fuzz
-               text_ops_fuzz)
+  foreach(name board_records_fuzz date_args_fuzz fast_path_fuzz log_pass_fuzz mail_log_fuzz settings_fuzz
+               stretch_scan_fuzz text_ops_fuzz)
     add_executable(${name} fuzz/${name}.cc)
     target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer ${quorvex_fuzz_sanitizers})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer ${quorvex_fuzz_sanitizers})
-    target_link_libraries(${name} PRIVATE qv_report qv_log qv_bbs qv_settings qv_core qv_platform qv_text qv_warnings)
+    target_link_libraries(${name} PRIVATE qv_report qv_history qv_log qv_bbs qv_settings qv_core qv_platform qv_text qv_warnings)
   endforeach()
 endif()

@@ -52,7 +52,7 @@ void runStages(Console& console, const platform::FileSystem& fs, std::span<const
   // The ledger adds the whole log, holding its write lock until the commit.
   std::unique_ptr<history::LedgerRun> ledger;
   if (!settings.extensions.historyPath.empty()) {
-    ledger = history::LedgerRun::begin(console, fs, settings.extensions.historyPath, files.logPath);
+    ledger = history::LedgerRun::begin(console, fs, settings.extensions.historyPath, files.logPath, bases);
   }
 
   const std::string report = formatReport(board.bbsName, scan.period, scan.counted,

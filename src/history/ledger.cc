@@ -58,12 +58,12 @@ class SqliteLedgerRun final : public LedgerRun {
 
   // Takes the write lock, brings the layout up to date and adds the log.
   // False when the file is not a ledger of this program.
-  bool open() {
+  bool open(const BaseTable& board) {
     transaction_.emplace(db_);
     const LedgerState state = ledgerState(db_);
     if (state == LedgerState::Foreign || state == LedgerState::Newer) return false;
     if (state != LedgerState::Current) migrateLedger(db_);
-    addLog();
+    addLog(board);
     return true;
   }
 
@@ -105,7 +105,7 @@ class SqliteLedgerRun final : public LedgerRun {
 
  private:
   // The log from where the ledger last stopped in it, or from its start.
-  void addLog() {
+  void addLog(const BaseTable& board) {
     const std::int64_t size = log_.size();
     if (size < 0) throw LogUnreadable{};
     LogPosition position;
@@ -127,13 +127,15 @@ class SqliteLedgerRun final : public LedgerRun {
                   "INSERT INTO traffic (day, name, inbound, outbound) VALUES (?, ?, ?, ?)"
                   " ON CONFLICT (day, name) DO UPDATE SET inbound = inbound + excluded.inbound,"
                   " outbound = outbound + excluded.outbound");
-    pass_ =
-        passOverLog(log_, start_, unstored(size), section, [&](const std::string& day, const SectionCounts& counts) {
+    pass_ = passOverLogQuickly(
+        log_, start_, unstored(size), section,
+        [&](const std::string& day, const SectionCounts& counts) {
           for (const auto& [name, base] : counts) {
             add.bind(1, day).bind(2, utf8FromCp437(name)).bind(3, base.inbound).bind(4, base.outbound);
             add.run();
           }
-        });
+        },
+        board);
     if (pass_.failed) throw LogUnreadable{};
   }
 
@@ -168,13 +170,14 @@ class SqliteLedgerRun final : public LedgerRun {
 }  // namespace
 
 std::unique_ptr<LedgerRun> LedgerRun::begin(Console& console, const platform::FileSystem& fs,
-                                            const std::string& databasePath, std::string_view logPath) {
+                                            const std::string& databasePath, std::string_view logPath,
+                                            const BaseTable& board) {
   platform::HostFile log = fs.openRead(logPath);
   requireIo(console, log.isOpen(), "opening", logPath);
   std::unique_ptr<SqliteLedgerRun> run;
   try {
     run = std::make_unique<SqliteLedgerRun>(databasePath, std::string(logPath), std::move(log));
-    if (!run->open()) exitHistoryError(console, "opening", databasePath, "not a Quorvex traffic history");
+    if (!run->open(board)) exitHistoryError(console, "opening", databasePath, "not a Quorvex traffic history");
   } catch (const DatabaseError& error) {
     exitHistoryError(console, run ? "writing" : "opening", databasePath, error.what());
   } catch (const LogUnreadable&) {

@@ -31,8 +31,10 @@ class LedgerRun {
   // the ledger last stopped in it. A ledger that cannot be opened or
   // written, or that is some other program's database, ends the run with
   // IoError; a log that cannot be read too.
+  // board is the board's table, which lets the log be read faster.
   static std::unique_ptr<LedgerRun> begin(Console& console, const platform::FileSystem& fs,
-                                          const std::string& databasePath, std::string_view logPath);
+                                          const std::string& databasePath, std::string_view logPath,
+                                          const BaseTable& board);
   virtual ~LedgerRun() = default;
 
   // The run's row and the bases it reported on; when is ISO 8601.

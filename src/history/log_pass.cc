@@ -1,10 +1,17 @@
 #include "history/log_pass.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <string_view>
+#include <vector>
 
+#include "core/mail_date.h"
+#include "log/base_index.h"
+#include "log/day_book.h"
 #include "log/mail_log_format.h"
 #include "log/traffic_tally.h"
+#include "log/window_lines.h"
 #include "text/text_reader.h"
 
 namespace qv::history {
@@ -36,6 +43,91 @@ class BoundedSource final : public ByteSource {
   std::uint64_t next_;
   std::uint64_t limit_;
   char last_ = '\n';
+};
+
+// The log as it was up to limit: nothing past it is ever read.
+class LogUpTo final : public PositionedSource {
+ public:
+  LogUpTo(const PositionedSource& log, std::uint64_t limit) : log_(log), limit_(limit) {}
+
+  long readAt(std::uint64_t offset, char* buffer, std::size_t size) const override {
+    if (offset >= limit_) return 0;
+    return log_.readAt(offset, buffer, static_cast<std::size_t>(std::min<std::uint64_t>(size, limit_ - offset)));
+  }
+
+ private:
+  const PositionedSource& log_;
+  std::uint64_t limit_;
+};
+
+// The offset after the last line end (CR or LF) among the bytes of log from
+// from up to size; from when there is none, nothing on a failed read. Read
+// from the back, so it costs about one line.
+std::optional<std::uint64_t> afterLastLineEnd(const PositionedSource& log, std::uint64_t from, std::uint64_t size) {
+  constexpr std::size_t kChunk = 4096;
+  std::vector<char> chunk(kChunk);
+  for (std::uint64_t end = size; end > from;) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, end - from));
+    const std::uint64_t at = end - n;
+    for (std::size_t got = 0; got < n;) {
+      const long read = log.readAt(at + got, chunk.data() + got, n - got);
+      if (read <= 0) return std::nullopt;  // the log was there up to size
+      got += static_cast<std::size_t>(read);
+    }
+    for (std::size_t i = n; i-- > 0;) {
+      if (chunk[i] == '\r' || chunk[i] == '\n') return at + i + 1;
+    }
+    end = at;
+  }
+  return from;
+}
+
+// The parts' sections joined in the log's order, each handed to the sink
+// when it ends, summed by name as passOverLog sums them: the lines of the
+// board's bases from their rows, the others by the names they gave.
+class SectionBook final : public PartsInOrder {
+ public:
+  SectionBook(const BaseTable& indexed, const HeaderDate& section, const SectionSink& sink)
+      : indexed_(indexed), day_(isoDate(section.numbers())), sink_(sink) {}
+
+  void add(const WindowPart& part, const TrafficCounts& rest) override {
+    for (const HeaderCut& cut : part.cuts) {
+      addCounts(cut.before);
+      addNames(cut.names);
+      flush();
+      day_ = isoDate(cut.date.numbers());
+    }
+    addCounts(rest);
+    addNames(part.outsideNames);
+  }
+
+  void flush() {
+    if (!counts_.empty()) sink_(day_, counts_);
+    counts_.clear();
+  }
+
+ private:
+  void addCounts(const TrafficCounts& counts) {
+    for (std::size_t entry = 1; entry <= counts.entries(); ++entry) {
+      if (counts.inbound(entry) == 0 && counts.outbound(entry) == 0) continue;
+      BaseCounts& base = counts_[std::string(indexed_.entries[entry - 1].fileName.view())];
+      base.inbound += counts.inbound(entry);
+      base.outbound += counts.outbound(entry);
+    }
+  }
+
+  void addNames(const std::map<std::string, BaseCounts>& names) {
+    for (const auto& [name, counts] : names) {
+      BaseCounts& base = counts_[name];
+      base.inbound += counts.inbound;
+      base.outbound += counts.outbound;
+    }
+  }
+
+  const BaseTable& indexed_;
+  std::string day_;
+  SectionCounts counts_;
+  const SectionSink& sink_;
 };
 
 }  // namespace
@@ -82,6 +174,57 @@ PassResult passOverLog(const PositionedSource& log, std::uint64_t from, std::uin
   }
   flush();
   return result;
+}
+
+PassResult passOverLogQuickly(const PositionedSource& log, std::uint64_t from, std::uint64_t size,
+                              const HeaderDate& section, const SectionSink& sink, const BaseTable& board,
+                              const StretchPlan& plan, FastPath path) {
+  PassResult whole{.end = from, .lines = 0, .section = section, .failed = false};
+  if (size <= from) return whole;
+  const std::optional<std::uint64_t> wholeEnd = afterLastLineEnd(log, from, size);
+  if (!wholeEnd) {
+    whole.failed = true;
+    return whole;
+  }
+  if (*wholeEnd > from) {
+    // Every line up to there is whole: each goes by the fast path. The
+    // board's bases are indexed, none of them selected, so that every line
+    // that names no base or moves no message comes by name.
+    const BaseTable indexed = withOutsideBases(board);
+    const BaseIndex index = buildBaseIndex(indexed);
+    const WindowRules rules{index, path, MailDate{}, true, 0};
+    const LogUpTo lines(log, *wholeEnd);
+    SectionBook book(indexed, section, sink);
+    TrafficCounts counts(indexed.entries.size());
+    BoundedSource source(lines, from, *wholeEnd);
+    TextReader reader(source);
+    WindowPart part;
+    if (worthStretches(plan, *wholeEnd - from)) {
+      part = scanWindowInStretches(lines, from, plan, counts, rules, section.month, reader, &book);
+    } else {
+      part = scanWindowLines(reader, std::numeric_limits<std::uint64_t>::max(), counts, rules, section.month);
+      part.unreadFrom += from;  // this reader counts from there
+      book.add(part, counts);
+    }
+    if (part.failed) {
+      whole.failed = true;
+      return whole;
+    }
+    book.flush();
+    whole.lines = part.lines;
+    if (part.sawHeader) whole.section = part.date;
+    if (part.unreadFrom < *wholeEnd) {
+      // A Ctrl-Z ended the text: the line it ends is the last one taken.
+      whole.end = part.unreadFrom - 1;
+      return whole;
+    }
+    whole.end = *wholeEnd;
+  }
+  // What follows the last line end: a line still being written, or one a
+  // Ctrl-Z ends.
+  PassResult rest = passOverLog(log, whole.end, size, whole.section, sink);
+  rest.lines += whole.lines;
+  return rest;
 }
 
 }  // namespace qv::history

@@ -8,8 +8,11 @@
 #include <string>
 #include <unordered_map>
 
+#include "bbs/base_table.h"
 #include "log/daily_traffic.h"
+#include "log/fast_path.h"
 #include "log/header_date.h"
+#include "log/stretch_scan.h"
 #include "text/byte_source.h"
 
 namespace qv::history {
@@ -33,5 +36,16 @@ struct PassResult {
 // ends the text, as it does for the board.
 PassResult passOverLog(const PositionedSource& log, std::uint64_t from, std::uint64_t size, const HeaderDate& section,
                        const SectionSink& sink);
+
+// The same pass for a long log: the whole lines read many at a time by the
+// scan's fast path, in stretches side by side, the line after the last line
+// end the careful way. It gives what passOverLog gives, though a section may
+// come to sink in more than one call: each name's sums per day add up the
+// same. board is the board's table; its bases' lines count in rows instead
+// of by name. log must give the same bytes at an offset whenever it is read,
+// up to size.
+PassResult passOverLogQuickly(const PositionedSource& log, std::uint64_t from, std::uint64_t size,
+                              const HeaderDate& section, const SectionSink& sink, const BaseTable& board,
+                              const StretchPlan& plan = defaultStretchPlan(), FastPath path = bestFastPath());
 
 }  // namespace qv::history

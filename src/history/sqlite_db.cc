@@ -19,6 +19,10 @@ int length(std::string_view text) { return static_cast<int>(text.size()); }
 // A connection is used by one thread only, so it needs no locks of its own
 // (NOMUTEX); other runs are kept apart by the database file's locks.
 Database::Database(const std::string& hostPath, Access access, int busyMillis) {
+  // Nothing here reads SQLite's memory statistics; keeping them takes a
+  // lock on every allocation, which a ledger filled by a long log feels.
+  static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  (void)configured;
   const int flags = SQLITE_OPEN_READWRITE | (access == Access::Write ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOFOLLOW |
                     SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(hostPath.c_str(), &db_, flags, nullptr) != SQLITE_OK) {

@@ -30,6 +30,7 @@ WindowPart scanWindowDaily(TextReader& reader, TrafficCounts& counts, std::size_
   std::string_view line;
   std::uint64_t lineAt = reader.nextLineOffset();
   for (; reader.nextLine(line); lineAt = reader.nextLineOffset()) {
+    ++part.lines;
     switch (classifyLine(line, traffic)) {
       case LineKind::DateHeader:
         readHeaderDate(line, part.date);

@@ -34,10 +34,15 @@ DayBook::DayBook(DailyTraffic& daily, const BaseTable& indexed, std::size_t sele
 void DayBook::add(const WindowPart& part, const TrafficCounts& rest) {
   for (const HeaderCut& cut : part.cuts) {
     addCounts(cut.before);
+    addNames(cut.names);
     open(cut.date);
   }
   addCounts(rest);
-  for (const auto& [name, counts] : part.outsideNames) addTo(daily_.otherNames[name], counts);
+  addNames(part.outsideNames);
+}
+
+void DayBook::addNames(const std::map<std::string, BaseCounts>& names) {
+  for (const auto& [name, counts] : names) addTo(daily_.otherNames[name], counts);
 }
 
 // A header opens its day's row even when no traffic follows it, as the

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "bbs/base_table.h"
@@ -19,7 +21,7 @@ namespace qv {
 // rows as fast as the selected ones' do instead of by name.
 BaseTable withOutsideBases(const BaseTable& bases);
 
-class DayBook {
+class DayBook final : public PartsInOrder {
  public:
   // The days go to daily, a row of the selected bases each; indexed is the
   // table the scan's index was built on (its first selectedBases entries
@@ -29,11 +31,12 @@ class DayBook {
 
   // The part that follows the parts added so far; rest is what it counted
   // after its last cut.
-  void add(const WindowPart& part, const TrafficCounts& rest);
+  void add(const WindowPart& part, const TrafficCounts& rest) override;
 
  private:
   void open(const HeaderDate& date);
   void addCounts(const TrafficCounts& counts);
+  void addNames(const std::map<std::string, BaseCounts>& names);
 
   DailyTraffic& daily_;
   const BaseTable& indexed_;

@@ -372,11 +372,37 @@ bool lookAtLine(const BlockMaps& m, const char* line, std::size_t at, std::size_
   return tallyLine<5>(m, line, at, n, index, counts, sink);
 }
 
+// How many lines the run of m line ends at p ends: one a byte, but for
+// the LF of a CR LF. Reads up to 8 bytes past the run.
+inline std::size_t linesInRun(const char* p, std::size_t m) {
+  // Of CR (0x0D) and LF (0x0A), only CR has the lowest bit set.
+  constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
+  std::size_t crLf = 0;
+  for (std::size_t i = 1; i < m; i += 8) {
+    const std::uint64_t pairs = load64(p + i - 1) & ~load64(p + i) & kLowBits & below(8 * (m - i));
+    crLf += static_cast<std::size_t>(std::popcount(pairs));
+  }
+  return m - crLf;
+}
+
+// Adds up the lines taken, handing the sum to the sink however the call
+// ends.
+struct LineCount {
+  explicit LineCount(LineSink& to) : sink(to) {}
+  LineCount(const LineCount&) = delete;
+  LineCount& operator=(const LineCount&) = delete;
+  ~LineCount() { sink.linesTaken += lines; }
+  LineSink& sink;
+  std::uint64_t lines = 0;
+};
+
 template <typename MakeMaps>
 std::size_t tallyWith(MakeMaps makeMaps, std::string_view bytes, const BaseIndex& index, TrafficCounts& counts,
                       LineSink& sink) {
   static_assert(TextReader::kReadAhead >= 64 + 8, "the maps are made from bytes past the buffered ones");
   BlockMaps maps;
+  LineCount counted(sink);
+  std::uint64_t& lines = counted.lines;
   std::size_t taken = 0;
   while (taken < bytes.size()) {
     const char* block = bytes.data() + taken;
@@ -388,8 +414,11 @@ std::size_t tallyWith(MakeMaps makeMaps, std::string_view bytes, const BaseIndex
       std::size_t end = lineEndFrom(maps.lineEnd, start, mapped);
       if (end == start) {
         // An empty line: every line end right after it is another one, or
-        // the LF of a CR LF. Passed over together, they count nothing.
-        end = start + static_cast<std::size_t>(std::countr_one(bitsFrom(maps.lineEnd, start))) - 1;
+        // the LF of a CR LF. Passed over together, they count nothing; the
+        // last is taken below as a line of its own.
+        const std::size_t run = static_cast<std::size_t>(std::countr_one(bitsFrom(maps.lineEnd, start)));
+        lines += linesInRun(block + start, run) - 1;
+        end = start + run - 1;
         start = end;
       } else if (end == mapped) {
         // No line end on the maps: the line is longer than the reader keeps,
@@ -413,7 +442,10 @@ std::size_t tallyWith(MakeMaps makeMaps, std::string_view bytes, const BaseIndex
         TrafficLine traffic;
         switch (classifyLine(kept, traffic)) {
           case LineKind::DateHeader:
-            if (!sink.dateHeader(kept)) return taken + next;
+            if (!sink.dateHeader(kept)) {
+              ++lines;
+              return taken + next;
+            }
             break;
           case LineKind::Traffic:
             tallyTraffic(counts, index, traffic, sink);
@@ -422,8 +454,10 @@ std::size_t tallyWith(MakeMaps makeMaps, std::string_view bytes, const BaseIndex
             break;
         }
       } else if (!lookAtLine(maps, line, start, n, index, counts, sink)) {
+        ++lines;
         return taken + next;
       }
+      ++lines;
       start = next;
     }
     taken += start;

@@ -45,6 +45,9 @@ class LineSink {
                          std::uint16_t /*count*/) {}
   // Asked after the row is found, so a sink that wants none costs no call.
   bool wantsNames = false;
+  // The lines the fast path took, added up over its calls, as the text
+  // reader would count them: a CR LF ends one line.
+  std::uint64_t linesTaken = 0;
 
  protected:
   ~LineSink() = default;

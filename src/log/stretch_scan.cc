@@ -86,14 +86,14 @@ struct StretchOutcome {
 class StretchScan {
  public:
   StretchScan(const PositionedSource& log, std::uint64_t start, const StretchPlan& plan, TrafficCounts& counts,
-              const WindowRules& rules, const ShortText<2>& month, TextReader& reader, DayBook* days)
+              const WindowRules& rules, const ShortText<2>& month, TextReader& reader, PartsInOrder* parts)
       : log_(log),
         start_(start),
         bytes_(std::max<std::size_t>(plan.bytes, 1)),
         alone_(plan.alone),
         threads_(std::clamp(plan.threads, 1U, kMostThreads)),
         counts_(counts),
-        days_(days),
+        parts_(parts),
         rules_(rules),
         reader_(reader) {
     window_.date.month = month;
@@ -222,7 +222,7 @@ class StretchScan {
         if (next.part.endsScan()) stop_ = std::min(stop_, joined_ + 1);
       }
       addPartCounts(next.part, next.counts, counts_);
-      if (days_ != nullptr) days_->add(next.part, next.counts);
+      if (parts_ != nullptr) parts_->add(next.part, next.counts);
       joinWindowPart(window_, next.part);
       next.ready = false;
       ++joined_;
@@ -236,7 +236,7 @@ class StretchScan {
   const std::uint64_t alone_;
   const unsigned threads_;
   TrafficCounts& counts_;
-  DayBook* days_;
+  PartsInOrder* parts_;
   const WindowRules& rules_;
   TextReader& reader_;
   std::vector<StretchOutcome> outcomes_;
@@ -267,8 +267,8 @@ bool worthStretches(const StretchPlan& plan, std::uint64_t windowBytes) {
 
 WindowPart scanWindowInStretches(const PositionedSource& log, std::uint64_t start, const StretchPlan& plan,
                                  TrafficCounts& counts, const WindowRules& rules, const ShortText<2>& month,
-                                 TextReader& reader, DayBook* days) {
-  return StretchScan(log, start, plan, counts, rules, month, reader, days).run();
+                                 TextReader& reader, PartsInOrder* parts) {
+  return StretchScan(log, start, plan, counts, rules, month, reader, parts).run();
 }
 
 }  // namespace qv

@@ -16,7 +16,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "log/day_book.h"
 #include "log/window_lines.h"
 #include "text/byte_source.h"
 #include "text/text_reader.h"
@@ -45,10 +44,10 @@ bool worthStretches(const StretchPlan& plan, std::uint64_t windowBytes);
 // as scanWindowLines would from there with month. log must give the same
 // bytes at an offset whenever it is read. reader is the calling thread's:
 // what it holds is dropped, and its buffer serves again when it is large
-// enough. With rules.byDay, days (not null) takes the parts' counts day by
-// day as they are joined, and the whole part gives no cuts.
+// enough. parts, when given, takes the parts as they are joined (with
+// rules.byDay, their counts day by day); the whole part then gives no cuts.
 WindowPart scanWindowInStretches(const PositionedSource& log, std::uint64_t start, const StretchPlan& plan,
                                  TrafficCounts& counts, const WindowRules& rules, const ShortText<2>& month,
-                                 TextReader& reader, DayBook* days = nullptr);
+                                 TextReader& reader, PartsInOrder* parts = nullptr);
 
 }  // namespace qv

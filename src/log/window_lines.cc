@@ -25,6 +25,8 @@ class PartHeaders final : public LineSink {
     wantsNames = rules.byDay;
   }
 
+  WindowPart& part() { return part_; }
+
   // Where the lines given next lie: the byte at base is at offset in the
   // reader's source.
   void linesAt(const char* base, std::uint64_t offset) {
@@ -48,7 +50,8 @@ class PartHeaders final : public LineSink {
     }
     if (rules_.byDay) {
       // What was counted so far belongs to the day before this header.
-      part_.cuts.push_back({part_.date, counts_});
+      part_.cuts.push_back({part_.date, counts_, std::move(part_.outsideNames)});
+      part_.outsideNames.clear();
       counts_.clear();
     }
     return true;
@@ -69,15 +72,10 @@ class PartHeaders final : public LineSink {
   std::uint64_t offset_ = 0;
 };
 
-}  // namespace
-
-std::uint64_t textEnd(TextReader& reader) { return reader.nextLineOffset() + (reader.endedAtMark() ? 1 : 0); }
-
-WindowPart scanWindowLines(TextReader& reader, std::uint64_t limit, TrafficCounts& counts, const WindowRules& rules,
-                           std::optional<ShortText<2>> month) {
-  WindowPart part;
-  if (month) part.date.month = *month;
-  PartHeaders headers(part, counts, rules, month.has_value());
+// The part's lines, the fast path taking as many as it can at a time.
+void scanLines(TextReader& reader, std::uint64_t limit, TrafficCounts& counts, const WindowRules& rules,
+               PartHeaders& headers) {
+  WindowPart& part = headers.part();
   TrafficLine traffic;
   std::string_view line;
   while (true) {
@@ -90,7 +88,7 @@ WindowPart scanWindowLines(TextReader& reader, std::uint64_t limit, TrafficCount
     bytes = bytes.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), limit - at)));
     headers.linesAt(bytes.data(), at);
     reader.advance(tallyLines(bytes, rules.index, counts, headers, rules.fastPath));
-    if (part.needsMonth || part.endsWindow) return part;
+    if (part.needsMonth || part.endsWindow) return;
     if (reader.failed()) {
       part.failed = true;
       break;
@@ -107,10 +105,11 @@ WindowPart scanWindowLines(TextReader& reader, std::uint64_t limit, TrafficCount
       part.unreadFrom = textEnd(reader);
       break;
     }
+    ++headers.linesTaken;
     switch (classifyLine(line, traffic)) {
       case LineKind::DateHeader:
         headers.linesAt(line.data(), lineAt);
-        if (!headers.dateHeader(line)) return part;
+        if (!headers.dateHeader(line)) return;
         break;
       case LineKind::Traffic:
         tallyTraffic(counts, rules.index, traffic, headers);
@@ -119,6 +118,19 @@ WindowPart scanWindowLines(TextReader& reader, std::uint64_t limit, TrafficCount
         break;
     }
   }
+}
+
+}  // namespace
+
+std::uint64_t textEnd(TextReader& reader) { return reader.nextLineOffset() + (reader.endedAtMark() ? 1 : 0); }
+
+WindowPart scanWindowLines(TextReader& reader, std::uint64_t limit, TrafficCounts& counts, const WindowRules& rules,
+                           std::optional<ShortText<2>> month) {
+  WindowPart part;
+  if (month) part.date.month = *month;
+  PartHeaders headers(part, counts, rules, month.has_value());
+  scanLines(reader, limit, counts, rules, headers);
+  part.lines = headers.linesTaken;
   return part;
 }
 
@@ -136,6 +148,7 @@ void joinWindowPart(WindowPart& window, const WindowPart& next) {
   window.endsWindow = next.endsWindow;
   window.endsText = next.endsText;
   window.failed = next.failed;
+  window.lines += next.lines;
 }
 
 }  // namespace qv

@@ -43,6 +43,9 @@ struct WindowRules {
 struct HeaderCut {
   HeaderDate date;
   TrafficCounts before;
+  // What the lines before it that named no entry or moved no message
+  // counted, by name (see WindowPart::outsideNames).
+  std::map<std::string, BaseCounts> names;
 };
 
 struct WindowPart {
@@ -60,13 +63,24 @@ struct WindowPart {
   // the header past the TO date, the byte after a Ctrl-Z, or the end.
   std::uint64_t unreadFrom = 0;
   // Counted by day only: the part's cuts in the log's order, and by name
-  // what the lines that named no entry counted, and the names outside the
-  // selection that only ever moved no message.
+  // what the lines after the last cut that named no entry counted, and the
+  // names outside the selection that only ever moved no message.
   std::vector<HeaderCut> cuts;
   std::map<std::string, BaseCounts> outsideNames;
+  std::uint64_t lines = 0;  // lines the part took, as the text reader counts them
 
   // Nothing after this part belongs to the window.
   bool endsScan() const { return endsWindow || endsText || failed; }
+};
+
+// Takes a window's parts in the log's order, as they are joined, each with
+// what it counted after its last cut.
+class PartsInOrder {
+ public:
+  virtual void add(const WindowPart& part, const TrafficCounts& rest) = 0;
+
+ protected:
+  ~PartsInOrder() = default;
 };
 
 // True when a header of that date lies past the TO date, which ends the
@@ -90,8 +104,8 @@ WindowPart scanWindowLines(TextReader& reader, std::uint64_t limit, TrafficCount
 void addPartCounts(const WindowPart& part, const TrafficCounts& rest, TrafficCounts& counts);
 
 // The window so far followed by the part right after it: the part's header
-// (if any) becomes the last one, and its ending the window's. The counts are
-// joined apart.
+// (if any) becomes the last one, its ending the window's, and its lines are
+// added. The counts are joined apart.
 void joinWindowPart(WindowPart& window, const WindowPart& next);
 
 }  // namespace qv

@@ -15,8 +15,11 @@
 #include "history/ledger.h"
 #include "history/log_pass.h"
 #include "history/sqlite_db.h"
+#include "support/draw.h"
 #include "support/log_builders.h"
+#include "support/log_pass_check.h"
 #include "support/stage_harness.h"
+#include "support/window_scan.h"
 
 namespace qv::test {
 namespace {
@@ -38,7 +41,8 @@ class Ledger {
   // purgedTo (0: no purge). The exit code when the run ended.
   std::optional<ExitCode> record(std::uint64_t purgedTo = 0) {
     return h.run([&] {
-      const std::unique_ptr<history::LedgerRun> run = history::LedgerRun::begin(h.console, h.fs(), db, kLog);
+      const std::unique_ptr<history::LedgerRun> run =
+          history::LedgerRun::begin(h.console, h.fs(), db, kLog, tableOf({"AAA"}));
       run->noteRun(tableOf({"AAA", "BBB"}), ReportPeriod{}, "2026-12-17T00:00:00+00:00");
       run->commit(h.console, purgedTo);
     });
@@ -188,9 +192,11 @@ TEST(LedgerHistory, TwoRunsAtOnceAddTheLogOnce) {
   Console second(secondOut);
   // The first run holds the write lock from its start; the second, begun
   // meanwhile, waits for its commit and then finds the log added.
-  std::unique_ptr<history::LedgerRun> run = history::LedgerRun::begin(first, ledger.h.fs(), ledger.db, kLog);
+  std::unique_ptr<history::LedgerRun> run =
+      history::LedgerRun::begin(first, ledger.h.fs(), ledger.db, kLog, tableOf({"AAA"}));
   std::thread other([&] {
-    const std::unique_ptr<history::LedgerRun> late = history::LedgerRun::begin(second, ledger.h.fs(), ledger.db, kLog);
+    const std::unique_ptr<history::LedgerRun> late =
+        history::LedgerRun::begin(second, ledger.h.fs(), ledger.db, kLog, tableOf({"AAA"}));
     late->noteRun(tableOf({"AAA"}), ReportPeriod{}, "2026-12-17T00:00:01+00:00");
     EXPECT_EQ(late->bytesAdded(), 0U);
     late->commit(second, 0);
@@ -210,7 +216,7 @@ TEST(LedgerHistory, ARunThatEndsBeforeItsCommitLeavesTheLedgerAsItWas) {
   ledger.record();
   ledger.append(kDay2 + kDay3);
   ledger.h.run([&] {
-    const auto run = history::LedgerRun::begin(ledger.h.console, ledger.h.fs(), ledger.db, kLog);
+    const auto run = history::LedgerRun::begin(ledger.h.console, ledger.h.fs(), ledger.db, kLog, tableOf({"AAA"}));
     endRun(ExitCode::IoError);  // the report could not be written
   });
   EXPECT_EQ(ledger.traffic(), "1994-12-01 AAA 3/1\n1994-12-01 BBB 2/0\n");
@@ -310,6 +316,67 @@ TEST(LogPass, GoesOnFromAnOffsetUnderTheSectionOpenThere) {
   EXPECT_EQ(day, "1994-12-01 4");
   EXPECT_EQ(result.end, log.size());
   EXPECT_EQ(result.lines, 1U);
+}
+
+// The quick pass against the careful one, on logs of every kind of line,
+// line end and section, with a Ctrl-Z now and then, taken from where a
+// careful pass over a shorter log stopped, up to a length that may cut a
+// line: the board's bases and unknown names, lines that move no message,
+// headers that name no month, lines longer than the reader keeps; read in
+// stretches of a byte to a few hundred by one to four threads.
+TEST(LogPass, QuickWayGivesWhatTheCarefulWayGives) {
+  static constexpr std::string_view kNames[] = {"AAA", "BBB", "ZZZ", "aaa", "", "LONGNAME9"};
+  static constexpr std::string_view kMonths[] = {"Dec", "Jan", "Xyz", ""};
+  static constexpr std::string_view kEnds[] = {"\r\n", "\r\n", "\n", "\r", "\n\r", "\r\r\n"};
+  static constexpr std::size_t kBytes[] = {1, 2, 7, 64, 300};
+  const BaseTable board = [] {
+    BaseTable table = tableOf({"AAA", "BBB"});
+    table.unselected.push_back({ShortText<8>("ZZZ"), 9, true});
+    return table;
+  }();
+  Draw draw(19);
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    for (int n = 0, lines = 1 + static_cast<int>(draw.next(60)); n < lines; ++n) {
+      const unsigned kind = draw.next(10);
+      const std::string name(draw.pick(kNames));
+      if (kind < 3) {
+        text += "  Inbound  (" + name + ") - " + std::to_string(draw.next(4) == 0 ? 0 : draw.next(70000)) + " of 9";
+      } else if (kind < 6) {
+        text += "  Outbound (" + name + "): " + std::to_string(draw.next(20)) + " of 9 messages";
+      } else if (kind < 8) {
+        text += "----------  Mon " + std::to_string(10 + draw.next(20)) + " " + std::string(draw.pick(kMonths)) + " 9" +
+                std::to_string(draw.next(10)) + " 08:23:16";
+      } else if (kind < 9) {
+        text += std::string(250 + draw.next(20), '-') + "  Inbound  (AAA) - 1 of 1";
+      } else {
+        text += "Mail run ended";
+      }
+      text += draw.pick(kEnds);
+    }
+    if (draw.next(2) == 0) text += "  Outbound (AAA): 4";  // still being written
+    if (draw.next(4) == 0) {
+      // Anywhere, or often in the last line, which it then ends.
+      const unsigned length = static_cast<unsigned>(text.size());
+      const unsigned near = draw.next(2) == 0 || length < 20 ? 0 : length - 20;
+      text.insert(near + draw.next(length - near + 1), "\x1a");
+    }
+    const LogAt log(text);
+    const unsigned length = static_cast<unsigned>(text.size());
+    const std::uint64_t before = draw.next(length + 1);
+    const std::uint64_t size = before + draw.next(length - static_cast<unsigned>(before) + 1);
+    // Where a run over the log as it was before stopped, and the section
+    // open there.
+    HeaderDate section;
+    const history::PassResult earlier = history::passOverLog(log, 0, before, section, [](const auto&, const auto&) {});
+    const StretchPlan plan{1 + draw.next(4), draw.pick(kBytes), draw.next(3)};
+    for (const FastPath path : runnablePaths()) {
+      ASSERT_EQ(quickPass(log, earlier.end, size, earlier.section, board, plan, path),
+                carefulPass(log, earlier.end, size, earlier.section))
+          << "round " << round << " from " << earlier.end << " to " << size << ", " << plan.threads
+          << " threads, stretches of " << plan.bytes;
+    }
+  }
 }
 
 }  // namespace

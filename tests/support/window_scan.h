@@ -72,7 +72,7 @@ struct Outcome {
     std::string text = "header " + std::to_string(part.sawHeader) + " " + part.date.day.str() + "/" +
                        part.date.month.str() + "/" + part.date.year.str() + ", ends window " +
                        std::to_string(part.endsWindow) + ", text " + std::to_string(part.endsText) + ", failed " +
-                       std::to_string(part.failed) + ", counts";
+                       std::to_string(part.failed) + ", lines " + std::to_string(part.lines) + ", counts";
     for (std::int64_t count : counts) text += " " + std::to_string(count);
     if (part.endsWindow || part.endsText) text += ", unread from " + std::to_string(part.unreadFrom);
     for (const auto& [day, row] : daily.days) {
