@@ -45,15 +45,17 @@ void runStages(Console& console, const platform::FileSystem& fs, std::span<const
   const BaseTable bases = readBaseTable(console, fs, board.boardsPath, selection);
   requireSelectedBases(console, bases);
 
-  const DateWindow dates{.from = settings.fromDate, .to = settings.toDate};
-  ScanResult scan =
-      scanMailLog(console, fs, files.logPath, dates, bases,
-                  settings.extensions.wantsDays() ? ScanDetail::Daily : ScanDetail::Totals, settings.purgeLog);
-  // The ledger adds the whole log, holding its write lock until the commit.
+  // The ledger adds the whole log, holding its write lock until the commit;
+  // the lines it shares with the window are read once, by the scan.
   std::unique_ptr<history::LedgerRun> ledger;
   if (!settings.extensions.historyPath.empty()) {
     ledger = history::LedgerRun::begin(console, fs, settings.extensions.historyPath, files.logPath, bases);
   }
+  const DateWindow dates{.from = settings.fromDate, .to = settings.toDate};
+  ScanResult scan = scanMailLog(console, fs, files.logPath, dates, bases,
+                                settings.extensions.wantsDays() ? ScanDetail::Daily : ScanDetail::Totals,
+                                settings.purgeLog, defaultStretchPlan(), ledger ? &ledger->tap() : nullptr);
+  if (ledger) ledger->addLog(console, &scan);
 
   const std::string report = formatReport(board.bbsName, scan.period, scan.counted,
                                           {.skipMain = settings.skipMainReport,

@@ -11,8 +11,10 @@
 #include "history/log_pass.h"
 #include "history/log_position.h"
 #include "history/sqlite_db.h"
+#include "log/day_book.h"
 #include "platform/host_file.h"
 #include "text/cp437.h"
+#include "text/text_reader.h"
 
 namespace qv::history {
 namespace {
@@ -50,21 +52,63 @@ std::uint64_t unstored(std::int64_t value) { return static_cast<std::uint64_t>(v
 
 class SqliteLedgerRun final : public LedgerRun {
  public:
-  SqliteLedgerRun(const std::string& databasePath, std::string logPath, platform::HostFile log)
+  SqliteLedgerRun(const std::string& databasePath, std::string logPath, platform::HostFile log, const BaseTable& board)
       : databasePath_(databasePath),
         db_(databasePath, Access::Write, kLedgerWaitMillis),
         logPath_(std::move(logPath)),
-        log_(std::move(log)) {}
+        log_(std::move(log)),
+        indexed_(withOutsideBases(board)),
+        tapBook_(indexed_, HeaderDate{}, [this](const std::string& day, const SectionCounts& counts) {
+          // Called by the scan, which knows nothing of the ledger: the first
+          // failure is kept for addLog to report, and nothing more written.
+          if (!tapFailure_.empty()) return;
+          try {
+            addSection(day, counts);
+          } catch (const DatabaseError& error) {
+            tapFailure_ = error.what();
+          }
+        }) {}
 
-  // Takes the write lock, brings the layout up to date and adds the log.
-  // False when the file is not a ledger of this program.
-  bool open(const BaseTable& board) {
+  // Takes the write lock, brings the layout up to date and finds where the
+  // ledger stopped in the log. False when the file is not a ledger of this
+  // program.
+  bool open() {
     transaction_.emplace(db_);
     const LedgerState state = ledgerState(db_);
     if (state == LedgerState::Foreign || state == LedgerState::Newer) return false;
     if (state != LedgerState::Current) migrateLedger(db_);
-    addLog(board);
+    findStart();
+    add_.emplace(db_,
+                 "INSERT INTO traffic (day, name, inbound, outbound) VALUES (?, ?, ?, ?)"
+                 " ON CONFLICT (day, name) DO UPDATE SET inbound = inbound + excluded.inbound,"
+                 " outbound = outbound + excluded.outbound");
+    // What the tap adds can be taken back, should the window turn out not
+    // to be what the ledger lacks.
+    db_.exec("SAVEPOINT tap");
     return true;
+  }
+
+  PartsInOrder& tap() override { return tapBook_; }
+  bool sharedWindow() const override { return shared_; }
+
+  void addLog(Console& console, const ScanResult* scan) override {
+    try {
+      tapBook_.flush();
+      if (!tapFailure_.empty()) throw DatabaseError(tapFailure_);
+      const std::int64_t size = log_.size();
+      if (size < 0) throw LogUnreadable{};
+      shared_ = scan != nullptr && addShared(*scan, unstored(size));
+      if (!shared_) {
+        db_.exec("ROLLBACK TO tap");
+        pass_ = passOverLogQuickly(log_, start_, unstored(size), section_, sink(), indexed_);
+        if (pass_.failed) throw LogUnreadable{};
+      }
+      db_.exec("RELEASE tap");
+    } catch (const DatabaseError& error) {
+      exitHistoryError(console, "writing", databasePath_, error.what());
+    } catch (const LogUnreadable&) {
+      requireIo(console, false, "reading", logPath_);
+    }
   }
 
   void noteRun(const BaseTable& bases, const ReportPeriod& period, const std::string& when) override {
@@ -104,39 +148,78 @@ class SqliteLedgerRun final : public LedgerRun {
   std::uint64_t recordedEnd() const override { return pass_.end; }
 
  private:
-  // The log from where the ledger last stopped in it, or from its start.
-  void addLog(const BaseTable& board) {
+  // Where the ledger last stopped in the log, and the section open there;
+  // the log's start when it does not know the log.
+  void findStart() {
     const std::int64_t size = log_.size();
     if (size < 0) throw LogUnreadable{};
-    LogPosition position;
-    HeaderDate section;
     Statement find(db_,
                    "SELECT section_header, prefix_length, prefix_hash, offset,"
                    " rest_prefix_length, rest_prefix_hash, rest_offset FROM logs WHERE log = ?");
     find.bind(1, logPath_);
-    if (find.step()) {
-      position.sectionHeader = find.text(0);
-      position.whole = {unstored(find.integer(1)), unstored(find.integer(2)), unstored(find.integer(3))};
-      if (!find.isNull(4)) {
-        position.rest = LogIdentity{unstored(find.integer(4)), unstored(find.integer(5)), unstored(find.integer(6))};
-      }
-      start_ = resumeOffset(position, log_, unstored(size));
-      if (start_ != 0) section = decodeHeader(position.sectionHeader);
+    if (!find.step()) return;
+    LogPosition position;
+    position.sectionHeader = find.text(0);
+    position.whole = {unstored(find.integer(1)), unstored(find.integer(2)), unstored(find.integer(3))};
+    if (!find.isNull(4)) {
+      position.rest = LogIdentity{unstored(find.integer(4)), unstored(find.integer(5)), unstored(find.integer(6))};
     }
-    Statement add(db_,
-                  "INSERT INTO traffic (day, name, inbound, outbound) VALUES (?, ?, ?, ?)"
-                  " ON CONFLICT (day, name) DO UPDATE SET inbound = inbound + excluded.inbound,"
-                  " outbound = outbound + excluded.outbound");
-    pass_ = passOverLogQuickly(
-        log_, start_, unstored(size), section,
-        [&](const std::string& day, const SectionCounts& counts) {
-          for (const auto& [name, base] : counts) {
-            add.bind(1, day).bind(2, utf8FromCp437(name)).bind(3, base.inbound).bind(4, base.outbound);
-            add.run();
-          }
-        },
-        board);
-    if (pass_.failed) throw LogUnreadable{};
+    start_ = resumeOffset(position, log_, unstored(size));
+    if (start_ != 0) section_ = decodeHeader(position.sectionHeader);
+    pass_ = {.end = start_, .lines = 0, .section = section_, .failed = false};
+  }
+
+  void addSection(const std::string& day, const SectionCounts& counts) {
+    for (const auto& [name, base] : counts) {
+      add_->bind(1, day).bind(2, utf8FromCp437(name)).bind(3, base.inbound).bind(4, base.outbound);
+      add_->run();
+    }
+  }
+
+  SectionSink sink() {
+    return [this](const std::string& day, const SectionCounts& counts) { addSection(day, counts); };
+  }
+
+  // Adds the log taking the window's lines from the tap: true when they
+  // are exactly lines the ledger lacks, every one whole, in the log the
+  // ledger reads. The lines around them are read anew.
+  bool addShared(const ScanResult& scan, std::uint64_t size) {
+    const WindowSpan& span = scan.span;
+    if (!span.scanned || span.file != log_.id() || start_ > span.from || span.from > size) return false;
+    // The lines before the window, its opening header among them, must end
+    // where the window starts, in the section it opened.
+    const PassResult before = passOverLogQuickly(log_, start_, span.from, section_, sink(), indexed_);
+    if (before.failed) throw LogUnreadable{};
+    if (before.end != span.from || encodeHeader(before.section) != encodeHeader(scan.period.start)) return false;
+    const std::uint64_t unread = scan.log.unreadFrom;
+    const HeaderDate& section = tapBook_.section();
+    // A header past the TO date ended the window: it starts a line the
+    // ledger reads anew.
+    if (scan.end != WindowEnd::HeaderPastTo) {
+      if (endsAtCtrlZ(unread)) {
+        // The text ends there for the ledger too: the line the Ctrl-Z ends
+        // was the window's last.
+        pass_ = {.end = unread - 1, .lines = before.lines + span.lines, .section = section, .failed = false};
+        return unread - 1 < size;
+      }
+      // The window ran to the log's end: only when that end is a line end
+      // (and the log has not grown a line since) were all its lines whole.
+      const std::optional<std::uint64_t> lastEnd = afterLastLineEnd(log_, span.from, size);
+      if (!lastEnd) throw LogUnreadable{};
+      if (*lastEnd != unread) return false;
+    }
+    if (unread > size) return false;
+    const PassResult after = passOverLogQuickly(log_, unread, size, section, sink(), indexed_);
+    if (after.failed) throw LogUnreadable{};
+    pass_ = {
+        .end = after.end, .lines = before.lines + span.lines + after.lines, .section = after.section, .failed = false};
+    return true;
+  }
+
+  // True when the byte before offset is a Ctrl-Z, at which the scan's text ended.
+  bool endsAtCtrlZ(std::uint64_t offset) const {
+    char byte = 0;
+    return offset > 0 && log_.readAt(offset - 1, &byte, 1) == 1 && byte == TextReader::kEndOfText;
   }
 
   // Both identities the log can have when the next run comes: as it is,
@@ -163,8 +246,14 @@ class SqliteLedgerRun final : public LedgerRun {
   std::optional<Transaction> transaction_;
   std::string logPath_;
   platform::HostFile log_;
+  BaseTable indexed_;  // the board's bases, by which the log is read
+  SectionBook tapBook_;
+  std::string tapFailure_;
+  std::optional<Statement> add_;
   std::uint64_t start_ = 0;
+  HeaderDate section_;
   PassResult pass_;
+  bool shared_ = false;
 };
 
 }  // namespace
@@ -176,8 +265,8 @@ std::unique_ptr<LedgerRun> LedgerRun::begin(Console& console, const platform::Fi
   requireIo(console, log.isOpen(), "opening", logPath);
   std::unique_ptr<SqliteLedgerRun> run;
   try {
-    run = std::make_unique<SqliteLedgerRun>(databasePath, std::string(logPath), std::move(log));
-    if (!run->open(board)) exitHistoryError(console, "opening", databasePath, "not a Quorvex traffic history");
+    run = std::make_unique<SqliteLedgerRun>(databasePath, std::string(logPath), std::move(log), board);
+    if (!run->open()) exitHistoryError(console, "opening", databasePath, "not a Quorvex traffic history");
   } catch (const DatabaseError& error) {
     exitHistoryError(console, run ? "writing" : "opening", databasePath, error.what());
   } catch (const LogUnreadable&) {

@@ -3,10 +3,10 @@
 // be looked at after /P has erased what they came from.
 //
 // A run's whole entry is one transaction: it takes the ledger's write lock
-// when it opens (waiting a bounded time for another run), adds the log from
-// where the last run over it stopped, and commits once the report and the
-// run's other files are written, before the log is purged. A run that ends
-// earlier, or is killed, leaves the ledger as it was.
+// when it opens (waiting a bounded time for another run), before the log is
+// scanned, adds the log from where the last run over it stopped, and commits
+// once the report and the run's other files are written, before the log is
+// purged. A run that ends earlier, or is killed, leaves the ledger as it was.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,9 @@
 
 #include "bbs/base_table.h"
 #include "core/console.h"
+#include "log/date_window_scan.h"
 #include "log/report_period.h"
+#include "log/window_lines.h"
 #include "platform/file_system.h"
 
 namespace qv::history {
@@ -27,15 +29,28 @@ inline constexpr int kLedgerWaitMillis = 60'000;
 class LedgerRun {
  public:
   // Opens the ledger at databasePath (a host path; created when missing),
-  // takes its write lock and adds the log at logPath (a DOS path) from where
-  // the ledger last stopped in it. A ledger that cannot be opened or
-  // written, or that is some other program's database, ends the run with
-  // IoError; a log that cannot be read too.
-  // board is the board's table, which lets the log be read faster.
+  // takes its write lock and finds where it last stopped in the log at
+  // logPath (a DOS path). board is the board's table, by which the log is
+  // read. A ledger that cannot be opened or written, or that is some other
+  // program's database, ends the run with IoError; a log that cannot be
+  // read too.
   static std::unique_ptr<LedgerRun> begin(Console& console, const platform::FileSystem& fs,
                                           const std::string& databasePath, std::string_view logPath,
                                           const BaseTable& board);
   virtual ~LedgerRun() = default;
+
+  // For scanMailLog's tap: takes the window's parts as the scan joins them,
+  // so that the lines the window and the ledger share are read once.
+  virtual PartsInOrder& tap() = 0;
+
+  // Adds the log from where the ledger last stopped in it to its last whole
+  // line: what scan's window read from the tap, where that is exactly what
+  // the ledger lacks, the rest read anew. Without a scan (or when the tap
+  // took nothing) the whole of it is read anew. Failures end the run as
+  // begin's do.
+  virtual void addLog(Console& console, const ScanResult* scan) = 0;
+  // True when addLog took the window's lines from the tap.
+  virtual bool sharedWindow() const = 0;
 
   // The run's row and the bases it reported on; when is ISO 8601.
   virtual void noteRun(const BaseTable& bases, const ReportPeriod& period, const std::string& when) = 0;

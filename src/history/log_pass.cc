@@ -60,76 +60,6 @@ class LogUpTo final : public PositionedSource {
   std::uint64_t limit_;
 };
 
-// The offset after the last line end (CR or LF) among the bytes of log from
-// from up to size; from when there is none, nothing on a failed read. Read
-// from the back, so it costs about one line.
-std::optional<std::uint64_t> afterLastLineEnd(const PositionedSource& log, std::uint64_t from, std::uint64_t size) {
-  constexpr std::size_t kChunk = 4096;
-  std::vector<char> chunk(kChunk);
-  for (std::uint64_t end = size; end > from;) {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, end - from));
-    const std::uint64_t at = end - n;
-    for (std::size_t got = 0; got < n;) {
-      const long read = log.readAt(at + got, chunk.data() + got, n - got);
-      if (read <= 0) return std::nullopt;  // the log was there up to size
-      got += static_cast<std::size_t>(read);
-    }
-    for (std::size_t i = n; i-- > 0;) {
-      if (chunk[i] == '\r' || chunk[i] == '\n') return at + i + 1;
-    }
-    end = at;
-  }
-  return from;
-}
-
-// The parts' sections joined in the log's order, each handed to the sink
-// when it ends, summed by name as passOverLog sums them: the lines of the
-// board's bases from their rows, the others by the names they gave.
-class SectionBook final : public PartsInOrder {
- public:
-  SectionBook(const BaseTable& indexed, const HeaderDate& section, const SectionSink& sink)
-      : indexed_(indexed), day_(isoDate(section.numbers())), sink_(sink) {}
-
-  void add(const WindowPart& part, const TrafficCounts& rest) override {
-    for (const HeaderCut& cut : part.cuts) {
-      addCounts(cut.before);
-      addNames(cut.names);
-      flush();
-      day_ = isoDate(cut.date.numbers());
-    }
-    addCounts(rest);
-    addNames(part.outsideNames);
-  }
-
-  void flush() {
-    if (!counts_.empty()) sink_(day_, counts_);
-    counts_.clear();
-  }
-
- private:
-  void addCounts(const TrafficCounts& counts) {
-    for (std::size_t entry = 1; entry <= counts.entries(); ++entry) {
-      if (counts.inbound(entry) == 0 && counts.outbound(entry) == 0) continue;
-      BaseCounts& base = counts_[std::string(indexed_.entries[entry - 1].fileName.view())];
-      base.inbound += counts.inbound(entry);
-      base.outbound += counts.outbound(entry);
-    }
-  }
-
-  void addNames(const std::map<std::string, BaseCounts>& names) {
-    for (const auto& [name, counts] : names) {
-      BaseCounts& base = counts_[name];
-      base.inbound += counts.inbound;
-      base.outbound += counts.outbound;
-    }
-  }
-
-  const BaseTable& indexed_;
-  std::string day_;
-  SectionCounts counts_;
-  const SectionSink& sink_;
-};
-
 }  // namespace
 
 PassResult passOverLog(const PositionedSource& log, std::uint64_t from, std::uint64_t size, const HeaderDate& section,
@@ -174,6 +104,82 @@ PassResult passOverLog(const PositionedSource& log, std::uint64_t from, std::uin
   }
   flush();
   return result;
+}
+
+SectionBook::SectionBook(const BaseTable& indexed, const HeaderDate& section, SectionSink sink)
+    : indexed_(indexed),
+      section_(section),
+      day_(isoDate(section.numbers())),
+      entries_(indexed.entries.size()),
+      quiet_(indexed.entries.size() + 1),
+      sink_(std::move(sink)) {}
+
+void SectionBook::opens(const HeaderDate& date) {
+  section_ = date;
+  day_ = isoDate(date.numbers());
+}
+
+void SectionBook::add(const WindowPart& part, const TrafficCounts& rest) {
+  for (const HeaderCut& cut : part.cuts) {
+    cut.before.addTo(entries_);
+    addNames(cut.names, cut.quiet);
+    flush();
+    // A header that names no month keeps the month of the section before
+    // it. A window's scan starts without the month of the header that
+    // opened it, and leaves such a header's month unknown there.
+    HeaderDate date = cut.date;
+    if (date.numbers().month == 0 && section_.numbers().month != 0) date.month = section_.month;
+    opens(date);
+  }
+  rest.addTo(entries_);
+  addNames(part.names, part.quiet);
+}
+
+void SectionBook::flush() {
+  SectionCounts counts;
+  for (std::size_t entry = 1; entry <= entries_.entries(); ++entry) {
+    if (entries_.inbound(entry) == 0 && entries_.outbound(entry) == 0 && !quiet_[entry]) continue;
+    BaseCounts& base = counts[std::string(indexed_.entries[entry - 1].fileName.view())];
+    base.inbound += entries_.inbound(entry);
+    base.outbound += entries_.outbound(entry);
+  }
+  for (const auto& [name, named] : names_) {
+    BaseCounts& base = counts[name];
+    base.inbound += named.inbound;
+    base.outbound += named.outbound;
+  }
+  if (!counts.empty()) sink_(day_, counts);
+  entries_.clear();
+  quiet_.assign(quiet_.size(), false);
+  names_.clear();
+}
+
+void SectionBook::addNames(const std::map<std::string, BaseCounts>& names, const std::vector<std::size_t>& quiet) {
+  for (const std::size_t entry : quiet) quiet_[entry] = true;
+  for (const auto& [name, counts] : names) {
+    BaseCounts& base = names_[name];
+    base.inbound += counts.inbound;
+    base.outbound += counts.outbound;
+  }
+}
+
+std::optional<std::uint64_t> afterLastLineEnd(const PositionedSource& log, std::uint64_t from, std::uint64_t size) {
+  constexpr std::size_t kChunk = 4096;
+  std::vector<char> chunk(kChunk);
+  for (std::uint64_t end = size; end > from;) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, end - from));
+    const std::uint64_t at = end - n;
+    for (std::size_t got = 0; got < n;) {
+      const long read = log.readAt(at + got, chunk.data() + got, n - got);
+      if (read <= 0) return std::nullopt;  // the log was there up to size
+      got += static_cast<std::size_t>(read);
+    }
+    for (std::size_t i = n; i-- > 0;) {
+      if (chunk[i] == '\r' || chunk[i] == '\n') return at + i + 1;
+    }
+    end = at;
+  }
+  return from;
 }
 
 PassResult passOverLogQuickly(const PositionedSource& log, std::uint64_t from, std::uint64_t size,

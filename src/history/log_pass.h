@@ -5,14 +5,19 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "bbs/base_table.h"
 #include "log/daily_traffic.h"
 #include "log/fast_path.h"
 #include "log/header_date.h"
 #include "log/stretch_scan.h"
+#include "log/traffic_tally.h"
+#include "log/window_lines.h"
 #include "text/byte_source.h"
 
 namespace qv::history {
@@ -36,6 +41,41 @@ struct PassResult {
 // ends the text, as it does for the board.
 PassResult passOverLog(const PositionedSource& log, std::uint64_t from, std::uint64_t size, const HeaderDate& section,
                        const SectionSink& sink);
+
+// Joins a scan's parts in the log's order into sections, each handed to
+// sink when it ends, summed by name as passOverLog sums them: the lines of
+// the table's bases from their rows (indexed is the table the parts were
+// counted by, none of its bases selected), the others by the names they
+// gave. Call flush() after the last part.
+class SectionBook final : public PartsInOrder {
+ public:
+  SectionBook(const BaseTable& indexed, const HeaderDate& section, SectionSink sink);
+
+  void opens(const HeaderDate& date) override;
+  void add(const WindowPart& part, const TrafficCounts& rest) override;
+  // Hands the open section to the sink.
+  void flush();
+  // The date of the section open after the parts added so far.
+  const HeaderDate& section() const { return section_; }
+
+ private:
+  void addNames(const std::map<std::string, BaseCounts>& names, const std::vector<std::size_t>& quiet);
+
+  const BaseTable& indexed_;
+  HeaderDate section_;
+  std::string day_;
+  // The open section's counts: by entry as the parts counted them, turned
+  // into names once, when it ends; and by name.
+  TrafficCounts entries_;
+  std::vector<bool> quiet_;
+  std::map<std::string, BaseCounts> names_;
+  SectionSink sink_;
+};
+
+// The offset after the last line end (CR or LF) among the bytes of log from
+// from up to size; from when there is none, nothing on a failed read. Read
+// from the back, so it costs about one line.
+std::optional<std::uint64_t> afterLastLineEnd(const PositionedSource& log, std::uint64_t from, std::uint64_t size);
 
 // The same pass for a long log: the whole lines read many at a time by the
 // scan's fast path, in stretches side by side, the line after the last line

@@ -77,13 +77,29 @@ class LogLines {
   std::string_view path_;
 };
 
+// The day book and the tap, either or both.
+class BothBooks final : public PartsInOrder {
+ public:
+  BothBooks(PartsInOrder* days, PartsInOrder* tap) : days_(days), tap_(tap) {}
+  bool any() const { return days_ != nullptr || tap_ != nullptr; }
+  void add(const WindowPart& part, const TrafficCounts& rest) override {
+    if (days_ != nullptr) days_->add(part, rest);
+    if (tap_ != nullptr) tap_->add(part, rest);
+  }
+
+ private:
+  PartsInOrder* days_;
+  PartsInOrder* tap_;
+};
+
 }  // namespace
 
 ScanResult scanMailLog(Console& console, const platform::FileSystem& fs, std::string_view path, const DateWindow& dates,
-                       const BaseTable& bases, ScanDetail detail, bool holdForPurge, const StretchPlan& plan) {
+                       const BaseTable& bases, ScanDetail detail, bool holdForPurge, const StretchPlan& plan,
+                       PartsInOrder* tap) {
   const MailDate& from = dates.from;
   const MailDate& to = dates.to;
-  ScanResult result{.counted = bases, .period = {}, .end = WindowEnd::TextEnd, .daily = {}, .log = {}};
+  ScanResult result{.counted = bases, .period = {}, .end = WindowEnd::TextEnd, .daily = {}, .log = {}, .span = {}};
   ReportPeriod& period = result.period;
   LogHold& hold = result.log;
 
@@ -126,13 +142,15 @@ ScanResult scanMailLog(Console& console, const platform::FileSystem& fs, std::st
     hold.unreadFrom = startAt;
   } else {
     // The table is complete by now: index it once for the whole log.
-    const bool byDay = detail == ScanDetail::Daily;
+    const bool byDay = detail == ScanDetail::Daily || tap != nullptr;
     const std::size_t selected = result.counted.entries.size();
     const BaseTable indexed = byDay ? withOutsideBases(result.counted) : BaseTable{};
     const BaseIndex index = buildBaseIndex(byDay ? indexed : result.counted);
     const WindowRules rules{index, bestFastPath(), to, byDay, selected};
     std::optional<DayBook> days;
-    if (byDay) days.emplace(result.daily, indexed, selected, period.start);
+    if (detail == ScanDetail::Daily) days.emplace(result.daily, indexed, selected, period.start);
+    if (tap != nullptr) tap->opens(period.start);
+    BothBooks books(days ? &*days : nullptr, tap);
     WindowPart window;
     const std::size_t rows = byDay ? indexed.entries.size() : selected;
     TrafficCounts counts(rows);
@@ -144,15 +162,16 @@ ScanResult scanMailLog(Console& console, const platform::FileSystem& fs, std::st
     if (size > 0 && static_cast<std::uint64_t>(size) > start &&
         worthStretches(plan, static_cast<std::uint64_t>(size) - start)) {
       window = scanWindowInStretches(file, start, plan, counts, rules, period.end.month, lines.reader(),
-                                     days ? &*days : nullptr);
+                                     books.any() ? &books : nullptr);
     } else {
       TrafficCounts rest(rows);
       window =
           scanWindowLines(lines.reader(), std::numeric_limits<std::uint64_t>::max(), rest, rules, period.end.month);
       addPartCounts(window, rest, counts);
-      if (days) days->add(window, rest);
+      books.add(window, rest);
     }
     requireIo(console, !window.failed, "reading", path);
+    result.span = {.scanned = true, .from = start, .lines = window.lines, .file = file.id()};
     counts.addTo(result.counted);
     // With no header after the start header (a day's log), the period ends
     // on the start header's date.

@@ -4,6 +4,7 @@
 // with the outcome one reader front to back would give.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "bbs/base_table.h"
@@ -13,7 +14,9 @@
 #include "log/log_hold.h"
 #include "log/report_period.h"
 #include "log/stretch_scan.h"
+#include "log/window_lines.h"
 #include "platform/file_system.h"
+#include "platform/host_file.h"
 
 namespace qv {
 
@@ -36,12 +39,22 @@ enum class ScanDetail {
   Daily,   // also the counts of each day, and of names no base has
 };
 
+// Where the window's lines lay in the log, for a reader that took its
+// parts as they were joined (see scanMailLog's tap).
+struct WindowSpan {
+  bool scanned = false;     // the window's lines were read (a header opened it before the TO date)
+  std::uint64_t from = 0;   // its first line: right after the header that opened it
+  std::uint64_t lines = 0;  // the lines it took
+  platform::FileId file;    // the log that was read
+};
+
 struct ScanResult {
   BaseTable counted;  // the bases, each with its inbound and outbound count
   ReportPeriod period;
   WindowEnd end = WindowEnd::TextEnd;
   DailyTraffic daily;  // kept when the scan was asked to
   LogHold log;         // where the unread part begins; held open and locked for a purge
+  WindowSpan span;
 };
 
 // Opens, scans and closes the log at path, for the window dates. Ends the
@@ -49,9 +62,11 @@ struct ScanResult {
 // directory held: holdForPurge), and with Aborted when no header opens the
 // window. With holdForPurge the log's directory is locked first, and the
 // lock and the log stay open in the result for the purge. plan says how a
-// long window is shared among threads.
+// long window is shared among threads. tap, when given, takes the window's
+// parts as they are joined, counted by day, indexed by
+// withOutsideBases(bases): the window is read once for it and the report.
 ScanResult scanMailLog(Console& console, const platform::FileSystem& fs, std::string_view path, const DateWindow& dates,
                        const BaseTable& bases, ScanDetail detail = ScanDetail::Totals, bool holdForPurge = false,
-                       const StretchPlan& plan = defaultStretchPlan());
+                       const StretchPlan& plan = defaultStretchPlan(), PartsInOrder* tap = nullptr);
 
 }  // namespace qv

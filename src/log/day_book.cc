@@ -34,15 +34,20 @@ DayBook::DayBook(DailyTraffic& daily, const BaseTable& indexed, std::size_t sele
 void DayBook::add(const WindowPart& part, const TrafficCounts& rest) {
   for (const HeaderCut& cut : part.cuts) {
     addCounts(cut.before);
-    addNames(cut.names);
+    addNames(cut.names, cut.quiet);
     open(cut.date);
   }
   addCounts(rest);
-  addNames(part.outsideNames);
+  addNames(part.names, part.quiet);
 }
 
-void DayBook::addNames(const std::map<std::string, BaseCounts>& names) {
+void DayBook::addNames(const std::map<std::string, BaseCounts>& names, const std::vector<std::size_t>& quiet) {
   for (const auto& [name, counts] : names) addTo(daily_.otherNames[name], counts);
+  // A base outside the selection is listed even if it only ever moved no
+  // message.
+  for (const std::size_t entry : quiet) {
+    if (entry > selectedBases_) daily_.otherNames[std::string(indexed_.entries[entry - 1].fileName.view())];
+  }
 }
 
 // A header opens its day's row even when no traffic follows it, as the

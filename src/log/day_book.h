@@ -36,7 +36,7 @@ class DayBook final : public PartsInOrder {
  private:
   void open(const HeaderDate& date);
   void addCounts(const TrafficCounts& counts);
-  void addNames(const std::map<std::string, BaseCounts>& names);
+  void addNames(const std::map<std::string, BaseCounts>& names, const std::vector<std::size_t>& quiet);
 
   DailyTraffic& daily_;
   const BaseTable& indexed_;

@@ -50,16 +50,26 @@ class PartHeaders final : public LineSink {
     }
     if (rules_.byDay) {
       // What was counted so far belongs to the day before this header.
-      part_.cuts.push_back({part_.date, counts_, std::move(part_.outsideNames)});
-      part_.outsideNames.clear();
+      for (const std::size_t entry : part_.quiet) quietMark_[entry] = false;
+      part_.cuts.push_back({part_.date, counts_, std::move(part_.names), std::move(part_.quiet)});
+      part_.names.clear();
+      part_.quiet.clear();
       counts_.clear();
     }
     return true;
   }
 
   void namedLine(std::string_view name, std::size_t entry, TrafficDirection direction, std::uint16_t count) override {
-    if (entry != 0 && entry <= rules_.selectedBases) return;  // a selected base's line
-    BaseCounts& counts = part_.outsideNames[std::string(name)];
+    if (entry != 0) {
+      // A line of an entry's that moved no message: the entry is listed.
+      if (quietMark_.empty()) quietMark_.resize(counts_.entries() + 1);
+      if (!quietMark_[entry]) {
+        quietMark_[entry] = true;
+        part_.quiet.push_back(entry);
+      }
+      return;
+    }
+    BaseCounts& counts = part_.names[std::string(name)];
     (direction == TrafficDirection::Inbound ? counts.inbound : counts.outbound) += count;
   }
 
@@ -70,6 +80,7 @@ class PartHeaders final : public LineSink {
   bool monthKnown_;
   const char* base_ = nullptr;
   std::uint64_t offset_ = 0;
+  std::vector<bool> quietMark_;  // the entries in part_.quiet
 };
 
 // The part's lines, the fast path taking as many as it can at a time.

@@ -29,10 +29,10 @@ struct WindowRules {
   FastPath fastPath;
   MailDate to;  // the TO date; not given: the window runs to the log's end
   // Counted day by day: each part keeps its counts cut at its date headers,
-  // and the names that count for no selected base. The index then also
-  // holds the board's other bases, after the selected ones: entries past
-  // selectedBases count in rows of their own, which the day book turns
-  // into names.
+  // by name what the lines that named no entry counted, and which entries
+  // had lines that moved no message. The index then also holds the board's other bases, after the
+  // selected ones: entries past selectedBases count in rows of their own,
+  // which the day book turns into names.
   bool byDay = false;
   std::size_t selectedBases = 0;
 };
@@ -43,9 +43,10 @@ struct WindowRules {
 struct HeaderCut {
   HeaderDate date;
   TrafficCounts before;
-  // What the lines before it that named no entry or moved no message
-  // counted, by name (see WindowPart::outsideNames).
+  // What the lines before it that named no entry counted, by name, and
+  // the entries that had a line that moved no message.
   std::map<std::string, BaseCounts> names;
+  std::vector<std::size_t> quiet;
 };
 
 struct WindowPart {
@@ -62,11 +63,12 @@ struct WindowPart {
   // unread part begins, counted in the reader's offsets. The first byte of
   // the header past the TO date, the byte after a Ctrl-Z, or the end.
   std::uint64_t unreadFrom = 0;
-  // Counted by day only: the part's cuts in the log's order, and by name
-  // what the lines after the last cut that named no entry counted, and the
-  // names outside the selection that only ever moved no message.
+  // Counted by day only: the part's cuts in the log's order, and what the
+  // lines after the last cut that named no entry counted by name, and the
+  // entries that had a line after it that moved no message.
   std::vector<HeaderCut> cuts;
-  std::map<std::string, BaseCounts> outsideNames;
+  std::map<std::string, BaseCounts> names;
+  std::vector<std::size_t> quiet;
   std::uint64_t lines = 0;  // lines the part took, as the text reader counts them
 
   // Nothing after this part belongs to the window.
@@ -77,6 +79,8 @@ struct WindowPart {
 // what it counted after its last cut.
 class PartsInOrder {
  public:
+  // Before the first part: the date of the header that opened the window.
+  virtual void opens(const HeaderDate& /*date*/) {}
   virtual void add(const WindowPart& part, const TrafficCounts& rest) = 0;
 
  protected:

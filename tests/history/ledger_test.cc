@@ -15,6 +15,7 @@
 #include "history/ledger.h"
 #include "history/log_pass.h"
 #include "history/sqlite_db.h"
+#include "log/date_window_scan.h"
 #include "support/draw.h"
 #include "support/log_builders.h"
 #include "support/log_pass_check.h"
@@ -35,14 +36,34 @@ std::string section(unsigned day, const std::string& lines) { return headerLine(
 
 constexpr const char* kLog = "C:\\TELEMAIL.LOG";
 
+// The board the runs report on: AAA selected, BBB a base outside the
+// selection, ZZZ on no base.
+BaseTable board() {
+  BaseTable table = tableOf({"AAA"});
+  table.unselected.push_back({ShortText<8>("BBB"), 2, true});
+  return table;
+}
+
 class Ledger {
  public:
+  // Runs read the log for the ledger by themselves, or, given a window,
+  // share the lines of the report's window, which must never change what
+  // the ledger adds.
+  explicit Ledger(std::optional<DateWindow> window = std::nullopt) : window_(window) {}
+
   // One run: adds the log and commits, the purge keeping the log from
   // purgedTo (0: no purge). The exit code when the run ended.
   std::optional<ExitCode> record(std::uint64_t purgedTo = 0) {
     return h.run([&] {
-      const std::unique_ptr<history::LedgerRun> run =
-          history::LedgerRun::begin(h.console, h.fs(), db, kLog, tableOf({"AAA"}));
+      const std::unique_ptr<history::LedgerRun> run = history::LedgerRun::begin(h.console, h.fs(), db, kLog, board());
+      if (window_) {
+        const ScanResult scan =
+            scanMailLog(h.console, h.fs(), kLog, *window_, board(), ScanDetail::Totals, false, {2, 7, 1}, &run->tap());
+        run->addLog(h.console, &scan);
+      } else {
+        run->addLog(h.console, nullptr);
+      }
+      shared += run->sharedWindow() ? 1 : 0;
       run->noteRun(tableOf({"AAA", "BBB"}), ReportPeriod{}, "2026-12-17T00:00:00+00:00");
       run->commit(h.console, purgedTo);
     });
@@ -66,6 +87,10 @@ class Ledger {
 
   StageHarness h;
   std::string db = h.dir.at("ledger.db");
+  int shared = 0;  // runs that took the window's lines from the scan
+
+ private:
+  std::optional<DateWindow> window_;
 };
 
 const std::string kDay1 = section(1, in("AAA", 3) + out("AAA", 1) + in("BBB", 2));
@@ -176,10 +201,13 @@ TEST(LedgerHistory, EveryLineOnceWhateverHappensToTheLog) {
        kAll},
   };
   for (const History& history : histories) {
-    SCOPED_TRACE(history.name);
-    Ledger ledger;
-    history.steps(ledger);
-    EXPECT_EQ(ledger.traffic(), history.expected);
+    const std::optional<DateWindow> windows[] = {std::nullopt, DateWindow{}, DateWindow{{}, MailDate{12, 2, 94}}};
+    for (std::size_t w = 0; w < std::size(windows); ++w) {
+      SCOPED_TRACE(std::string(history.name) + ", window " + std::to_string(w));
+      Ledger ledger(windows[w]);
+      history.steps(ledger);
+      EXPECT_EQ(ledger.traffic(), history.expected);
+    }
   }
 }
 
@@ -194,9 +222,11 @@ TEST(LedgerHistory, TwoRunsAtOnceAddTheLogOnce) {
   // meanwhile, waits for its commit and then finds the log added.
   std::unique_ptr<history::LedgerRun> run =
       history::LedgerRun::begin(first, ledger.h.fs(), ledger.db, kLog, tableOf({"AAA"}));
+  run->addLog(first, nullptr);
   std::thread other([&] {
     const std::unique_ptr<history::LedgerRun> late =
         history::LedgerRun::begin(second, ledger.h.fs(), ledger.db, kLog, tableOf({"AAA"}));
+    late->addLog(second, nullptr);
     late->noteRun(tableOf({"AAA"}), ReportPeriod{}, "2026-12-17T00:00:01+00:00");
     EXPECT_EQ(late->bytesAdded(), 0U);
     late->commit(second, 0);
@@ -217,6 +247,7 @@ TEST(LedgerHistory, ARunThatEndsBeforeItsCommitLeavesTheLedgerAsItWas) {
   ledger.append(kDay2 + kDay3);
   ledger.h.run([&] {
     const auto run = history::LedgerRun::begin(ledger.h.console, ledger.h.fs(), ledger.db, kLog, tableOf({"AAA"}));
+    run->addLog(ledger.h.console, nullptr);
     endRun(ExitCode::IoError);  // the report could not be written
   });
   EXPECT_EQ(ledger.traffic(), "1994-12-01 AAA 3/1\n1994-12-01 BBB 2/0\n");
@@ -318,16 +349,47 @@ TEST(LogPass, GoesOnFromAnOffsetUnderTheSectionOpenThere) {
   EXPECT_EQ(result.lines, 1U);
 }
 
-// The quick pass against the careful one, on logs of every kind of line,
-// line end and section, with a Ctrl-Z now and then, taken from where a
-// careful pass over a shorter log stopped, up to a length that may cut a
-// line: the board's bases and unknown names, lines that move no message,
-// headers that name no month, lines longer than the reader keeps; read in
-// stretches of a byte to a few hundred by one to four threads.
-TEST(LogPass, QuickWayGivesWhatTheCarefulWayGives) {
+// A log of every kind of line, line end and section, with a Ctrl-Z now and
+// then and often a last line still being written: the board's bases and
+// unknown names, lines that move no message, headers of December 1994 to
+// 1999 and headers that name no month, lines longer than the reader keeps.
+std::string drawLog(Draw& draw) {
   static constexpr std::string_view kNames[] = {"AAA", "BBB", "ZZZ", "aaa", "", "LONGNAME9"};
-  static constexpr std::string_view kMonths[] = {"Dec", "Jan", "Xyz", ""};
+  static constexpr std::string_view kMonths[] = {"Dec", "Dec", "Jan", "Xyz", ""};
   static constexpr std::string_view kEnds[] = {"\r\n", "\r\n", "\n", "\r", "\n\r", "\r\r\n"};
+  std::string text;
+  for (int n = 0, lines = 1 + static_cast<int>(draw.next(60)); n < lines; ++n) {
+    const unsigned kind = draw.next(10);
+    const std::string name(draw.pick(kNames));
+    if (kind < 3) {
+      text += "  Inbound  (" + name + ") - " + std::to_string(draw.next(4) == 0 ? 0 : draw.next(70000)) + " of 9";
+    } else if (kind < 6) {
+      text += "  Outbound (" + name + "): " + std::to_string(draw.next(20)) + " of 9 messages";
+    } else if (kind < 8) {
+      text += "----------  Mon " + std::to_string(10 + draw.next(20)) + " " + std::string(draw.pick(kMonths)) + " 9" +
+              std::to_string(draw.next(10)) + " 08:23:16";
+    } else if (kind < 9) {
+      text += std::string(250 + draw.next(20), '-') + "  Inbound  (AAA) - 1 of 1";
+    } else {
+      text += "Mail run ended";
+    }
+    text += draw.pick(kEnds);
+  }
+  if (draw.next(2) == 0) text += "  Outbound (AAA): 4";  // still being written
+  if (draw.next(4) == 0) {
+    // Anywhere, or often in the last line, which it then ends.
+    const unsigned length = static_cast<unsigned>(text.size());
+    const unsigned near = draw.next(2) == 0 || length < 20 ? 0 : length - 20;
+    text.insert(near + draw.next(length - near + 1), "\x1a");
+  }
+  return text;
+}
+
+// The quick pass against the careful one on drawn logs, taken from where
+// a careful pass over a shorter log stopped, up to a length that may cut a
+// line; read in stretches of a byte to a few hundred by one to four
+// threads.
+TEST(LogPass, QuickWayGivesWhatTheCarefulWayGives) {
   static constexpr std::size_t kBytes[] = {1, 2, 7, 64, 300};
   const BaseTable board = [] {
     BaseTable table = tableOf({"AAA", "BBB"});
@@ -336,31 +398,7 @@ TEST(LogPass, QuickWayGivesWhatTheCarefulWayGives) {
   }();
   Draw draw(19);
   for (int round = 0; round < 300; ++round) {
-    std::string text;
-    for (int n = 0, lines = 1 + static_cast<int>(draw.next(60)); n < lines; ++n) {
-      const unsigned kind = draw.next(10);
-      const std::string name(draw.pick(kNames));
-      if (kind < 3) {
-        text += "  Inbound  (" + name + ") - " + std::to_string(draw.next(4) == 0 ? 0 : draw.next(70000)) + " of 9";
-      } else if (kind < 6) {
-        text += "  Outbound (" + name + "): " + std::to_string(draw.next(20)) + " of 9 messages";
-      } else if (kind < 8) {
-        text += "----------  Mon " + std::to_string(10 + draw.next(20)) + " " + std::string(draw.pick(kMonths)) + " 9" +
-                std::to_string(draw.next(10)) + " 08:23:16";
-      } else if (kind < 9) {
-        text += std::string(250 + draw.next(20), '-') + "  Inbound  (AAA) - 1 of 1";
-      } else {
-        text += "Mail run ended";
-      }
-      text += draw.pick(kEnds);
-    }
-    if (draw.next(2) == 0) text += "  Outbound (AAA): 4";  // still being written
-    if (draw.next(4) == 0) {
-      // Anywhere, or often in the last line, which it then ends.
-      const unsigned length = static_cast<unsigned>(text.size());
-      const unsigned near = draw.next(2) == 0 || length < 20 ? 0 : length - 20;
-      text.insert(near + draw.next(length - near + 1), "\x1a");
-    }
+    const std::string text = drawLog(draw);
     const LogAt log(text);
     const unsigned length = static_cast<unsigned>(text.size());
     const std::uint64_t before = draw.next(length + 1);
@@ -377,6 +415,63 @@ TEST(LogPass, QuickWayGivesWhatTheCarefulWayGives) {
           << " threads, stretches of " << plan.bytes;
     }
   }
+}
+
+// Runs that read the report's window with the ledger's lines against the
+// careful pass, on drawn logs: a first run over part of the log, then one
+// over all of it, each with a window of drawn FROM and TO dates (or none).
+// Whatever the window, the ledger must hold what the careful pass reads.
+TEST(LedgerWindow, LinesSharedWithTheWindowAreAddedAsTheCarefulPassAddsThem) {
+  Draw draw(23);
+  int shared = 0;
+  for (int round = 0; round < 150; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string text = drawLog(draw);
+    auto drawDate = [&] {
+      return draw.next(3) == 0 ? MailDate{}
+                               : MailDate{12, static_cast<std::uint8_t>(10 + draw.next(20)),
+                                          static_cast<std::uint8_t>(90 + draw.next(10))};
+    };
+    Ledger ledger(DateWindow{drawDate(), drawDate()});
+    // The log as the first run finds it: cut anywhere, or after a line.
+    std::size_t before = draw.next(static_cast<unsigned>(text.size()) + 1);
+    if (draw.next(2) == 0) before = std::min(text.find('\n', before), text.size() - 1) + 1;
+    // What the ledger should hold: the careful pass over each run's log.
+    std::map<std::pair<std::string, std::string>, BaseCounts> sums;
+    auto expect = [&](std::uint64_t from, std::uint64_t size, const HeaderDate& section) {
+      return history::passOverLog(LogAt(text), from, size, section,
+                                  [&](const std::string& day, const history::SectionCounts& counts) {
+                                    for (const auto& [name, base] : counts) {
+                                      sums[{day, name}].inbound += base.inbound;
+                                      sums[{day, name}].outbound += base.outbound;
+                                    }
+                                  });
+    };
+    // A run whose FROM date no header reaches ends before it adds a line.
+    int recorded = 0;
+    ledger.write(text.substr(0, before));
+    history::PassResult first{.end = 0, .lines = 0, .section = {}, .failed = false};
+    if (ledger.record() != ExitCode::Aborted) {
+      first = expect(0, before, HeaderDate{});
+      ++recorded;
+    }
+    ledger.write(text);
+    if (ledger.record() != ExitCode::Aborted) {
+      expect(first.end, text.size(), first.section);
+      ++recorded;
+    }
+    if (recorded == 0) continue;  // the ledger was never made
+    std::string expected;
+    for (const auto& [key, base] : sums) {
+      expected += key.first + " " + key.second + " " + std::to_string(base.inbound) + "/" +
+                  std::to_string(base.outbound) + "\n";
+    }
+    ASSERT_EQ(ledger.traffic(), expected) << "from " << before << " of " << text.size();
+    shared += ledger.shared;
+  }
+  // A run shares only when the ledger lacks the whole window, and the window
+  // ends at a whole line: a fair share of runs did, so that way was tried.
+  EXPECT_GT(shared, 40);
 }
 
 }  // namespace

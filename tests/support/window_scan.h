@@ -120,7 +120,7 @@ inline Outcome frontToBack(const LogAt& log, std::uint64_t start, const MailDate
   Outcome outcome = outcomeOf(part, counts, bases.entries.size());
   if (byDay) DayBook(outcome.daily, indexed, bases.entries.size(), kNoDate).add(part, rest);
   outcome.part.cuts.clear();
-  outcome.part.outsideNames.clear();
+  outcome.part.names.clear();
   return outcome;
 }
 
