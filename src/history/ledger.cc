@@ -50,6 +50,64 @@ struct LogUnreadable {};
 std::int64_t stored(std::uint64_t value) { return static_cast<std::int64_t>(value); }
 std::uint64_t unstored(std::int64_t value) { return static_cast<std::uint64_t>(value); }
 
+// The traffic rows a run adds, written many to a statement: SQLite's work
+// per statement, not per row, is most of what a row costs.
+class TrafficRows {
+ public:
+  explicit TrafficRows(Database& db) : one_(db, upsert(1)), many_(db, upsert(kBatch)) {}
+
+  void add(const std::string& day, std::string_view name, const BaseCounts& counts) {
+    pending_.push_back({day, utf8FromCp437(name), counts});
+    if (pending_.size() == kBatch) write();
+  }
+
+  // Writes the rows not yet written.
+  void write() {
+    std::size_t first = 0;
+    if (pending_.size() == kBatch) {
+      run(many_, first, kBatch);
+      first = kBatch;
+    }
+    for (; first < pending_.size(); ++first) run(one_, first, 1);
+    pending_.clear();
+  }
+
+  // Forgets the rows not yet written.
+  void drop() { pending_.clear(); }
+
+ private:
+  static constexpr std::size_t kBatch = 64;
+
+  static std::string upsert(std::size_t rows) {
+    std::string sql = "INSERT INTO traffic (day, name, inbound, outbound) VALUES (?, ?, ?, ?)";
+    for (std::size_t i = 1; i < rows; ++i) sql += ", (?, ?, ?, ?)";
+    return sql +
+           " ON CONFLICT (day, name) DO UPDATE SET inbound = inbound + excluded.inbound,"
+           " outbound = outbound + excluded.outbound";
+  }
+
+  struct Row {
+    std::string day;
+    std::string name;
+    BaseCounts counts;
+  };
+
+  // Runs statement on the rows pending from first on.
+  void run(Statement& statement, std::size_t first, std::size_t rows) {
+    for (std::size_t i = 0; i < rows; ++i) {
+      const Row& row = pending_[first + i];
+      const int at = static_cast<int>(4 * i);
+      statement.bind(at + 1, row.day).bind(at + 2, row.name).bind(at + 3, row.counts.inbound);
+      statement.bind(at + 4, row.counts.outbound);
+    }
+    statement.run();
+  }
+
+  Statement one_;
+  Statement many_;
+  std::vector<Row> pending_;
+};
+
 class SqliteLedgerRun final : public LedgerRun {
  public:
   SqliteLedgerRun(const std::string& databasePath, std::string logPath, platform::HostFile log, const BaseTable& board)
@@ -78,10 +136,7 @@ class SqliteLedgerRun final : public LedgerRun {
     if (state == LedgerState::Foreign || state == LedgerState::Newer) return false;
     if (state != LedgerState::Current) migrateLedger(db_);
     findStart();
-    add_.emplace(db_,
-                 "INSERT INTO traffic (day, name, inbound, outbound) VALUES (?, ?, ?, ?)"
-                 " ON CONFLICT (day, name) DO UPDATE SET inbound = inbound + excluded.inbound,"
-                 " outbound = outbound + excluded.outbound");
+    rows_.emplace(db_);
     // What the tap adds can be taken back, should the window turn out not
     // to be what the ledger lacks.
     db_.exec("SAVEPOINT tap");
@@ -99,10 +154,12 @@ class SqliteLedgerRun final : public LedgerRun {
       if (size < 0) throw LogUnreadable{};
       shared_ = scan != nullptr && addShared(*scan, unstored(size));
       if (!shared_) {
+        rows_->drop();
         db_.exec("ROLLBACK TO tap");
         pass_ = passOverLogQuickly(log_, start_, unstored(size), section_, sink(), indexed_);
         if (pass_.failed) throw LogUnreadable{};
       }
+      rows_->write();
       db_.exec("RELEASE tap");
     } catch (const DatabaseError& error) {
       exitHistoryError(console, "writing", databasePath_, error.what());
@@ -170,10 +227,7 @@ class SqliteLedgerRun final : public LedgerRun {
   }
 
   void addSection(const std::string& day, const SectionCounts& counts) {
-    for (const auto& [name, base] : counts) {
-      add_->bind(1, day).bind(2, utf8FromCp437(name)).bind(3, base.inbound).bind(4, base.outbound);
-      add_->run();
-    }
+    for (const auto& [name, base] : counts) rows_->add(day, name, base);
   }
 
   SectionSink sink() {
@@ -249,7 +303,7 @@ class SqliteLedgerRun final : public LedgerRun {
   BaseTable indexed_;  // the board's bases, by which the log is read
   SectionBook tapBook_;
   std::string tapFailure_;
-  std::optional<Statement> add_;
+  std::optional<TrafficRows> rows_;
   std::uint64_t start_ = 0;
   HeaderDate section_;
   PassResult pass_;
