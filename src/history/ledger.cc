@@ -110,11 +110,12 @@ class TrafficRows {
 
 class SqliteLedgerRun final : public LedgerRun {
  public:
-  SqliteLedgerRun(const std::string& databasePath, std::string logPath, platform::HostFile log, const BaseTable& board)
-      : databasePath_(databasePath),
+  SqliteLedgerRun(const platform::FileSystem& fs, const std::string& databasePath, std::string logPath,
+                  const BaseTable& board)
+      : fs_(fs),
+        databasePath_(databasePath),
         db_(databasePath, Access::Write, kLedgerWaitMillis),
         logPath_(std::move(logPath)),
-        log_(std::move(log)),
         indexed_(withOutsideBases(board)),
         tapBook_(indexed_, HeaderDate{}, [this](const std::string& day, const SectionCounts& counts) {
           // Called by the scan, which knows nothing of the ledger: the first
@@ -127,15 +128,13 @@ class SqliteLedgerRun final : public LedgerRun {
           }
         }) {}
 
-  // Takes the write lock, brings the layout up to date and finds where the
-  // ledger stopped in the log. False when the file is not a ledger of this
-  // program.
+  // Takes the write lock and brings the layout up to date. False when the
+  // file is not a ledger of this program.
   bool open() {
     transaction_.emplace(db_);
     const LedgerState state = ledgerState(db_);
     if (state == LedgerState::Foreign || state == LedgerState::Newer) return false;
     if (state != LedgerState::Current) migrateLedger(db_);
-    findStart();
     rows_.emplace(db_);
     // What the tap adds can be taken back, should the window turn out not
     // to be what the ledger lacks.
@@ -147,7 +146,12 @@ class SqliteLedgerRun final : public LedgerRun {
   bool sharedWindow() const override { return shared_; }
 
   void addLog(Console& console, const ScanResult* scan) override {
+    // Opened only now, so that a log that is missing or unreadable is
+    // reported by the scan first, as without a history.
+    log_ = fs_.openRead(logPath_);
+    requireIo(console, log_.isOpen(), "opening", logPath_);
     try {
+      findStart();
       tapBook_.flush();
       if (!tapFailure_.empty()) throw DatabaseError(tapFailure_);
       const std::int64_t size = log_.size();
@@ -295,6 +299,7 @@ class SqliteLedgerRun final : public LedgerRun {
     save.run();
   }
 
+  const platform::FileSystem& fs_;
   std::string databasePath_;
   Database db_;
   std::optional<Transaction> transaction_;
@@ -315,16 +320,12 @@ class SqliteLedgerRun final : public LedgerRun {
 std::unique_ptr<LedgerRun> LedgerRun::begin(Console& console, const platform::FileSystem& fs,
                                             const std::string& databasePath, std::string_view logPath,
                                             const BaseTable& board) {
-  platform::HostFile log = fs.openRead(logPath);
-  requireIo(console, log.isOpen(), "opening", logPath);
   std::unique_ptr<SqliteLedgerRun> run;
   try {
-    run = std::make_unique<SqliteLedgerRun>(databasePath, std::string(logPath), std::move(log), board);
+    run = std::make_unique<SqliteLedgerRun>(fs, databasePath, std::string(logPath), board);
     if (!run->open()) exitHistoryError(console, "opening", databasePath, "not a Quorvex traffic history");
   } catch (const DatabaseError& error) {
     exitHistoryError(console, run ? "writing" : "opening", databasePath, error.what());
-  } catch (const LogUnreadable&) {
-    requireIo(console, false, "reading", logPath);
   }
   return run;
 }

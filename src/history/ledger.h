@@ -28,12 +28,11 @@ inline constexpr int kLedgerWaitMillis = 60'000;
 
 class LedgerRun {
  public:
-  // Opens the ledger at databasePath (a host path; created when missing),
-  // takes its write lock and finds where it last stopped in the log at
-  // logPath (a DOS path). board is the board's table, by which the log is
-  // read. A ledger that cannot be opened or written, or that is some other
-  // program's database, ends the run with IoError; a log that cannot be
-  // read too.
+  // Opens the ledger at databasePath (a host path; created when missing)
+  // and takes its write lock, for the log at logPath (a DOS path). board is
+  // the board's table, by which the log is read. A ledger that cannot be
+  // opened or written, or that is some other program's database, ends the
+  // run with IoError.
   static std::unique_ptr<LedgerRun> begin(Console& console, const platform::FileSystem& fs,
                                           const std::string& databasePath, std::string_view logPath,
                                           const BaseTable& board);
@@ -47,7 +46,7 @@ class LedgerRun {
   // line: what scan's window read from the tap, where that is exactly what
   // the ledger lacks, the rest read anew. Without a scan (or when the tap
   // took nothing) the whole of it is read anew. Failures end the run as
-  // begin's do.
+  // begin's do; a log that cannot be opened or read too.
   virtual void addLog(Console& console, const ScanResult* scan) = 0;
   // True when addLog took the window's lines from the tap.
   virtual bool sharedWindow() const = 0;
