@@ -28,14 +28,14 @@ BaseTable withOutsideBases(const BaseTable& bases) {
 
 DayBook::DayBook(DailyTraffic& daily, const BaseTable& indexed, std::size_t selectedBases, const HeaderDate& start)
     : daily_(daily), indexed_(indexed), selectedBases_(selectedBases) {
-  open(start);
+  openDay(start);
 }
 
 void DayBook::add(const WindowPart& part, const TrafficCounts& rest) {
   for (const HeaderCut& cut : part.cuts) {
     addCounts(cut.before);
     addNames(cut.names, cut.quiet);
-    open(cut.date);
+    openDay(cut.date);
   }
   addCounts(rest);
   addNames(part.names, part.quiet);
@@ -52,7 +52,7 @@ void DayBook::addNames(const std::map<std::string, BaseCounts>& names, const std
 
 // A header opens its day's row even when no traffic follows it, as the
 // careful day-by-day scan does.
-void DayBook::open(const HeaderDate& date) {
+void DayBook::openDay(const HeaderDate& date) {
   std::vector<BaseCounts>& row = daily_.days[isoDate(date.numbers())];
   row.resize(selectedBases_);
   day_ = &row;

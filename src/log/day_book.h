@@ -34,7 +34,7 @@ class DayBook final : public PartsInOrder {
   void add(const WindowPart& part, const TrafficCounts& rest) override;
 
  private:
-  void open(const HeaderDate& date);
+  void openDay(const HeaderDate& date);
   void addCounts(const TrafficCounts& counts);
   void addNames(const std::map<std::string, BaseCounts>& names, const std::vector<std::size_t>& quiet);
 
