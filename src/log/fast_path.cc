@@ -11,11 +11,10 @@
 #include "log/mail_log_format.h"
 #include "text/text_reader.h"
 
-// The vector ways are built by GCC, the program's compiler. Clang (the
-// fuzzing build) refuses AVX2 vectors handed between the templates below
-// before they are flattened into the one AVX2 function, so it builds the
-// portable way, which the tests hold to the same results.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// The vector ways, on x86-64, with GCC (the program's compiler) and Clang
+// (the fuzzing build) alike; elsewhere the portable way, which the tests
+// hold to the same results.
+#if defined(__x86_64__) && defined(__GNUC__)
 #define QV_FAST_X86 1
 #include <immintrin.h>
 #endif
@@ -47,111 +46,6 @@ struct BlockMaps {
   std::size_t firstCtrlZ;  // the first Ctrl-Z on the maps, or kMapBytes
 };
 
-// The vector compares, for AVX2 and for any other processor side by side:
-// each way compares kWidth bytes at once and gives one bit a byte.
-#if defined(QV_FAST_X86)
-
-#define QV_AVX2 gnu::target("avx2")
-
-#if !defined(__clang__)
-// The templates below pass AVX2 vectors between them only inside the AVX2
-// function they are all flattened into, never across a call.
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
-struct Avx2 {
-  static constexpr std::size_t kWidth = 32;
-  using Bytes = __m256i;
-  [[QV_AVX2]] static Bytes load(const char* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-  [[QV_AVX2]] static Bytes eq(Bytes v, char c) { return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(c)); }
-  [[QV_AVX2]] static Bytes both(Bytes a, Bytes b) { return _mm256_and_si256(a, b); }
-  [[QV_AVX2]] static Bytes either(Bytes a, Bytes b) { return _mm256_or_si256(a, b); }
-  [[QV_AVX2]] static std::uint64_t bits(Bytes v) { return static_cast<std::uint32_t>(_mm256_movemask_epi8(v)); }
-};
-
-// Every x86-64 processor has SSE2.
-struct Plain {
-  static constexpr std::size_t kWidth = 16;
-  using Bytes = __m128i;
-  static Bytes load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-  static Bytes eq(Bytes v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
-  static Bytes both(Bytes a, Bytes b) { return _mm_and_si128(a, b); }
-  static Bytes either(Bytes a, Bytes b) { return _mm_or_si128(a, b); }
-  static std::uint64_t bits(Bytes v) { return static_cast<std::uint32_t>(_mm_movemask_epi8(v)); }
-};
-
-#else
-
-struct Plain {
-  static constexpr std::size_t kWidth = 1;
-  using Bytes = bool;
-  static char load(const char* p) { return *p; }
-  static bool eq(char v, char c) { return v == c; }
-  static bool both(bool a, bool b) { return a && b; }
-  static bool either(bool a, bool b) { return a || b; }
-  static std::uint64_t bits(bool v) { return v ? 1 : 0; }
-};
-
-#endif
-
-// Bit i set where the first bytes of Word (all of them, or the first
-// Length of them) stand from byte i of the kWidth bytes at q on: its first
-// byte compared, then each following one.
-template <class Way, const std::string_view& Word, std::size_t... K>
-inline std::uint64_t wordStarts(const char* q, std::index_sequence<K...> /*following*/) {
-  auto hits = Way::eq(Way::load(q), Word[0]);
-  ((hits = Way::both(hits, Way::eq(Way::load(q + K + 1), Word[K + 1]))), ...);
-  return Way::bits(hits);
-}
-
-template <class Way, const std::string_view& Word, std::size_t Length = Word.size()>
-inline std::uint64_t wordStarts(const char* q) {
-  static_assert(Length >= 1 && Length <= Word.size());
-  return wordStarts<Way, Word>(q, std::make_index_sequence<Length - 1>{});
-}
-
-// How many bytes of the longer words the maps compare.
-constexpr std::size_t kWordPrefix = 2;
-
-// The maps of `words` words of bytes from data. Every value is worked out
-// before any is stored: a store to a map could otherwise be taken to change
-// the bytes, which would then be loaded again.
-template <class Way>
-inline void mapWords(const char* data, std::size_t words, BlockMaps& maps) {
-  for (std::size_t w = 0; w < words; ++w) {
-    std::uint64_t lineEnd = 0, ctrlZ = 0, open = 0, close = 0, hyphen = 0;
-    std::uint64_t inbound = 0, outbound = 0, purge = 0, of = 0, inboundMark = 0, outboundMark = 0;
-    for (std::size_t h = 0; h < 64; h += Way::kWidth) {
-      const char* q = data + 64 * w + h;
-      const auto v = Way::load(q);
-      lineEnd |= Way::bits(Way::either(Way::eq(v, '\r'), Way::eq(v, '\n'))) << h;
-      ctrlZ |= Way::bits(Way::eq(v, TextReader::kEndOfText)) << h;
-      open |= Way::bits(Way::eq(v, grammar::kNameOpen)) << h;
-      close |= Way::bits(Way::eq(v, grammar::kNameClose)) << h;
-      hyphen |= Way::bits(Way::eq(v, grammar::kHeaderMark[0])) << h;
-      inbound |= wordStarts<Way, grammar::kInbound, kWordPrefix>(q) << h;
-      outbound |= wordStarts<Way, grammar::kOutbound, kWordPrefix>(q) << h;
-      purge |= wordStarts<Way, grammar::kPurge, kWordPrefix>(q) << h;
-      of |= wordStarts<Way, grammar::kOf>(q) << h;
-      inboundMark |= wordStarts<Way, grammar::kInboundCountMark>(q) << h;
-      outboundMark |= wordStarts<Way, grammar::kOutboundCountMark>(q) << h;
-    }
-    maps.lineEnd[w] = lineEnd;
-    maps.open[w] = open;
-    maps.close[w] = close;
-    maps.header[w] = hyphen;
-    maps.inbound[w] = inbound;
-    maps.outbound[w] = outbound;
-    maps.purge[w] = purge;
-    maps.of[w] = of;
-    maps.inboundMark[w] = inboundMark;
-    maps.outboundMark[w] = outboundMark;
-    if (ctrlZ != 0 && maps.firstCtrlZ == kMapBytes) {
-      maps.firstCtrlZ = 64 * w + static_cast<std::size_t>(std::countr_zero(ctrlZ));
-    }
-  }
-}
-
 // 64 bits of map from bit at on.
 [[gnu::always_inline]] inline std::uint64_t bitsFrom(const Map& map, std::size_t at) {
   const std::size_t w = at / 64;
@@ -180,32 +74,86 @@ void markHeaders(Map& map, std::size_t words) {
   }
 }
 
-// The maps of the first `bytes` bytes at data (at most kMapBytes); every
-// bit past them is 0, and so is every word past the last.
-template <class Way>
-inline void makeMaps(const char* data, std::size_t bytes, BlockMaps& maps) {
-  const std::size_t words = (bytes + 63) / 64;
-  maps.firstCtrlZ = kMapBytes;
-  mapWords<Way>(data, words, maps);
-  const std::uint64_t lastWord = bytes % 64 == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (bytes % 64)) - 1;
-  for (Map* map : {&maps.lineEnd, &maps.open, &maps.close, &maps.header, &maps.inbound, &maps.outbound, &maps.purge,
-                   &maps.of, &maps.inboundMark, &maps.outboundMark}) {
-    (*map)[words - 1] &= lastWord;
-    std::fill(map->begin() + static_cast<std::ptrdiff_t>(words), map->end(), 0);
-  }
-  if (maps.firstCtrlZ >= bytes) maps.firstCtrlZ = kMapBytes;
-  markHeaders(maps.header, words);
+// The vector compares, for AVX2 and for any other processor side by side:
+// each way compares kWidth bytes at once and gives one bit a byte. Each way
+// makes its maps with its own copy of the templates in marker_maps.inc.
+#if defined(QV_FAST_X86)
+
+// Everything the AVX2 way's maps are made with is built for AVX2, so that
+// its vectors never pass through code built for a lesser processor, and
+// it is called only where the processor has AVX2.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+
+namespace avx2 {
+
+struct Way {
+  static constexpr std::size_t kWidth = 32;
+  using Bytes = __m256i;
+  static Bytes load(const char* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+  static Bytes eq(Bytes v, char c) { return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(c)); }
+  static Bytes both(Bytes a, Bytes b) { return _mm256_and_si256(a, b); }
+  static Bytes either(Bytes a, Bytes b) { return _mm256_or_si256(a, b); }
+  static std::uint64_t bits(Bytes v) { return static_cast<std::uint32_t>(_mm256_movemask_epi8(v)); }
+};
+
+#include "log/marker_maps.inc"
+
+}  // namespace avx2
+
+[[gnu::flatten]] void makeMapsAvx2(const char* data, std::size_t bytes, BlockMaps& maps) {
+  avx2::makeMaps<avx2::Way>(data, bytes, maps);
 }
 
-#if defined(QV_FAST_X86)
-[[gnu::flatten, QV_AVX2]] void makeMapsAvx2(const char* data, std::size_t bytes, BlockMaps& maps) {
-  makeMaps<Avx2>(data, bytes, maps);
-}
-#undef QV_AVX2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+namespace plain {
+
+// Every x86-64 processor has SSE2.
+struct Way {
+  static constexpr std::size_t kWidth = 16;
+  using Bytes = __m128i;
+  static Bytes load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+  static Bytes eq(Bytes v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
+  static Bytes both(Bytes a, Bytes b) { return _mm_and_si128(a, b); }
+  static Bytes either(Bytes a, Bytes b) { return _mm_or_si128(a, b); }
+  static std::uint64_t bits(Bytes v) { return static_cast<std::uint32_t>(_mm_movemask_epi8(v)); }
+};
+
+#include "log/marker_maps.inc"
+
+}  // namespace plain
+
+#else
+
+namespace plain {
+
+struct Way {
+  static constexpr std::size_t kWidth = 1;
+  using Bytes = bool;
+  static char load(const char* p) { return *p; }
+  static bool eq(char v, char c) { return v == c; }
+  static bool both(bool a, bool b) { return a && b; }
+  static bool either(bool a, bool b) { return a || b; }
+  static std::uint64_t bits(bool v) { return v ? 1 : 0; }
+};
+
+#include "log/marker_maps.inc"
+
+}  // namespace plain
+
 #endif
 
 [[gnu::flatten]] void makeMapsPlain(const char* data, std::size_t bytes, BlockMaps& maps) {
-  makeMaps<Plain>(data, bytes, maps);
+  plain::makeMaps<plain::Way>(data, bytes, maps);
 }
 
 // The lowest n bits (all of them from 64 on).
