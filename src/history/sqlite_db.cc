@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <string_view>
+
 namespace qv::history {
 namespace {
 
@@ -13,6 +16,16 @@ namespace {
 }
 
 int length(std::string_view text) { return static_cast<int>(text.size()); }
+
+// What a failed statement is called in its message: its words up to its
+// first parenthesis, at most 40 characters (a statement that writes many
+// rows at once is long).
+std::string_view shortSql(sqlite3_stmt* statement) {
+  std::string_view sql = sqlite3_sql(statement);
+  sql = sql.substr(0, std::min(sql.find('('), std::size_t{40}));
+  while (!sql.empty() && sql.back() == ' ') sql.remove_suffix(1);
+  return sql;
+}
 
 }  // namespace
 
@@ -74,7 +87,7 @@ bool Statement::step() {
   const int result = sqlite3_step(stmt_);
   if (result == SQLITE_ROW) return true;
   if (result == SQLITE_DONE) return false;
-  fail(db_, sqlite3_sql(stmt_));
+  fail(db_, shortSql(stmt_));
 }
 
 void Statement::run() {

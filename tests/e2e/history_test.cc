@@ -288,6 +288,35 @@ TEST_F(HistoryRuns, AFailedCommitKeepsTheLogAndTheLedger) {
   EXPECT_EQ(board.dir.read("ledger.db"), ledger);
 }
 
+// A traffic row the database refuses, while the scan hands the window's
+// days over or while the ledger reads the log itself: the same.
+TEST_F(HistoryRuns, ARefusedRowKeepsTheLogAndTheLedger) {
+  MailWriter writer(8);
+  board.writeLog(writer.day(12, 1, 94, 20));
+  ASSERT_EQ(board.run({"/N", "/G", "/P", history()}).exitCode, 0);
+  {
+    history::Database database(db, history::Access::Write, 1000);
+    database.exec("CREATE TRIGGER refuse BEFORE INSERT ON traffic BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  }
+  const std::string ledger = board.dir.read("ledger.db");
+  // Long enough that rows are written while the scan runs.
+  std::string log;
+  for (unsigned day = 2; day <= 28; ++day) log += writer.day(12, day, 94, 40);
+  board.writeLog(log);
+  // The whole log as the window, shared with the ledger; then a window that
+  // ends at a TO date, past which the ledger reads by itself.
+  for (const std::string& to : {std::string(), std::string("/T:12/20/94")}) {
+    SCOPED_TRACE(to);
+    std::vector<std::string> args = {"/N", "/G", "/P", history()};
+    if (!to.empty()) args.push_back(to);
+    const ProgramRun run = board.run(args);
+    EXPECT_EQ(run.exitCode, 6) << run.output;
+    EXPECT_NE(run.output.find("Error writing history " + db + "\r\n"), std::string::npos) << run.output;
+    EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), log);
+    EXPECT_EQ(board.dir.read("ledger.db"), ledger);
+  }
+}
+
 // A look at the ledger that cannot be had: a message and the exit code,
 // and nothing written.
 TEST_F(HistoryRuns, ViewsRefuseWithAMessageAndTheirExitCode) {
