@@ -151,16 +151,17 @@ class SqliteLedgerRun final : public LedgerRun {
     log_ = fs_.openRead(logPath_);
     requireIo(console, log_.isOpen(), "opening", logPath_);
     try {
-      findStart();
+      const std::int64_t length = log_.size();
+      if (length < 0) throw LogUnreadable{};
+      const std::uint64_t size = unstored(length);
+      findStart(size);
       tapBook_.flush();
       if (!tapFailure_.empty()) throw DatabaseError(tapFailure_);
-      const std::int64_t size = log_.size();
-      if (size < 0) throw LogUnreadable{};
-      shared_ = scan != nullptr && addShared(*scan, unstored(size));
+      shared_ = scan != nullptr && addShared(*scan, size);
       if (!shared_) {
         rows_->drop();
         db_.exec("ROLLBACK TO tap");
-        pass_ = passOverLogQuickly(log_, start_, unstored(size), section_, sink(), indexed_);
+        pass_ = passOverLogQuickly(log_, start_, size, section_, sink(), indexed_);
         if (pass_.failed) throw LogUnreadable{};
       }
       rows_->write();
@@ -209,11 +210,9 @@ class SqliteLedgerRun final : public LedgerRun {
   std::uint64_t recordedEnd() const override { return pass_.end; }
 
  private:
-  // Where the ledger last stopped in the log, and the section open there;
-  // the log's start when it does not know the log.
-  void findStart() {
-    const std::int64_t size = log_.size();
-    if (size < 0) throw LogUnreadable{};
+  // Where the ledger last stopped in the log, size bytes long now, and the
+  // section open there; the log's start when it does not know the log.
+  void findStart(std::uint64_t size) {
     Statement find(db_,
                    "SELECT section_header, prefix_length, prefix_hash, offset,"
                    " rest_prefix_length, rest_prefix_hash, rest_offset FROM logs WHERE log = ?");
@@ -225,7 +224,7 @@ class SqliteLedgerRun final : public LedgerRun {
     if (!find.isNull(4)) {
       position.rest = LogIdentity{unstored(find.integer(4)), unstored(find.integer(5)), unstored(find.integer(6))};
     }
-    start_ = resumeOffset(position, log_, unstored(size));
+    start_ = resumeOffset(position, log_, size);
     if (start_ != 0) section_ = decodeHeader(position.sectionHeader);
     pass_ = {.end = start_, .lines = 0, .section = section_, .failed = false};
   }
@@ -257,8 +256,9 @@ class SqliteLedgerRun final : public LedgerRun {
       if (endsAtCtrlZ(unread)) {
         // The text ends there for the ledger too: the line the Ctrl-Z ends
         // was the window's last.
+        if (unread > size) return false;
         pass_ = {.end = unread - 1, .lines = before.lines + span.lines, .section = section, .failed = false};
-        return unread - 1 < size;
+        return true;
       }
       // The window ran to the log's end: only when that end is a line end
       // (and the log has not grown a line since) were all its lines whole.

@@ -218,7 +218,7 @@ PassResult passOverLogQuickly(const PositionedSource& log, std::uint64_t from, s
     }
     book.flush();
     whole.lines = part.lines;
-    if (part.sawHeader) whole.section = part.date;
+    whole.section = book.section();
     if (part.unreadFrom < *wholeEnd) {
       // A Ctrl-Z ended the text: the line it ends is the last one taken.
       whole.end = part.unreadFrom - 1;
