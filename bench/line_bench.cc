@@ -205,7 +205,8 @@ BENCHMARK(BM_FastPath)
     ->Unit(benchmark::kMillisecond)
     ->ArgName("path")
     ->Arg(static_cast<int>(qv::FastPath::Plain))
-    ->Arg(static_cast<int>(qv::FastPath::Avx2));
+    ->Arg(static_cast<int>(qv::FastPath::Avx2))
+    ->Arg(static_cast<int>(qv::FastPath::Avx512));
 
 }  // namespace
 

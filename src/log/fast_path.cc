@@ -74,8 +74,9 @@ void markHeaders(Map& map, std::size_t words) {
   }
 }
 
-// The vector compares, for AVX2 and for any other processor side by side:
-// each way compares kWidth bytes at once and gives one bit a byte. Each way
+// The vector compares, for AVX-512, for AVX2 and for any other processor
+// side by side: each way compares kWidth bytes at once and gives one bit a
+// byte. Each way
 // makes its maps with its own copy of the templates in marker_maps.inc.
 #if defined(QV_FAST_X86)
 
@@ -107,6 +108,42 @@ struct Way {
 
 [[gnu::flatten]] void makeMapsAvx2(const char* data, std::size_t bytes, BlockMaps& maps) {
   avx2::makeMaps<avx2::Way>(data, bytes, maps);
+}
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+// The AVX-512 way compares a whole map word at once, straight into a mask
+// register: no bits to gather from two halves. It needs AVX-512BW (byte
+// compares into masks); built and called the same way as the AVX2 one.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512bw"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw")
+#endif
+
+namespace avx512 {
+
+struct Way {
+  static constexpr std::size_t kWidth = 64;
+  using Bytes = __mmask64;
+  static __m512i load(const char* p) { return _mm512_loadu_si512(p); }
+  static Bytes eq(__m512i v, char c) { return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c)); }
+  static Bytes both(Bytes a, Bytes b) { return a & b; }
+  static Bytes either(Bytes a, Bytes b) { return a | b; }
+  static std::uint64_t bits(Bytes v) { return v; }
+};
+
+#include "log/marker_maps.inc"
+
+}  // namespace avx512
+
+[[gnu::flatten]] void makeMapsAvx512(const char* data, std::size_t bytes, BlockMaps& maps) {
+  avx512::makeMaps<avx512::Way>(data, bytes, maps);
 }
 
 #if defined(__clang__)
@@ -426,12 +463,23 @@ bool fastPathRuns(FastPath path) {
 #else
       return false;
 #endif
+    case FastPath::Avx512:
+#if defined(QV_FAST_X86)
+      return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0;
+#else
+      return false;
+#endif
   }
   return false;
 }
 
 FastPath bestFastPath() {
-  static const FastPath best = fastPathRuns(FastPath::Avx2) ? FastPath::Avx2 : FastPath::Plain;
+  static const FastPath best = [] {
+    for (FastPath path : {FastPath::Avx512, FastPath::Avx2}) {
+      if (fastPathRuns(path)) return path;
+    }
+    return FastPath::Plain;
+  }();
   return best;
 }
 
@@ -454,6 +502,12 @@ std::size_t tallyLines(std::string_view bytes, const BaseIndex& index, TrafficCo
     case FastPath::Avx2:
 #if defined(QV_FAST_X86)
       return tallyWith(makeMapsAvx2, bytes, index, counts, sink);
+#else
+      break;
+#endif
+    case FastPath::Avx512:
+#if defined(QV_FAST_X86)
+      return tallyWith(makeMapsAvx512, bytes, index, counts, sink);
 #else
       break;
 #endif

@@ -25,9 +25,10 @@ namespace qv {
 
 // How the maps are made. Every way gives the same results; Off takes no line
 // at all, and the scan takes every line the careful way.
-enum class FastPath { Off, Plain, Avx2 };
+enum class FastPath { Off, Plain, Avx2, Avx512 };
 
-// The fastest way this processor runs: Avx2 where it has AVX2, else Plain.
+// The fastest way this processor runs: Avx512 where it has AVX-512BW, else
+// Avx2 where it has AVX2, else Plain.
 FastPath bestFastPath();
 // True when this processor can run path.
 bool fastPathRuns(FastPath path);

@@ -105,7 +105,7 @@ inline LogTally tallyLog(std::string_view log, const BaseTable& bases, FastPath 
 // The fast paths this processor runs, Off (the careful way) first.
 inline std::vector<FastPath> runnablePaths() {
   std::vector<FastPath> paths;
-  for (FastPath path : {FastPath::Off, FastPath::Plain, FastPath::Avx2}) {
+  for (FastPath path : {FastPath::Off, FastPath::Plain, FastPath::Avx2, FastPath::Avx512}) {
     if (fastPathRuns(path)) paths.push_back(path);
   }
   return paths;
@@ -119,6 +119,8 @@ inline std::string pathName(FastPath path) {
       return "plain fast path";
     case FastPath::Avx2:
       return "AVX2 fast path";
+    case FastPath::Avx512:
+      return "AVX-512 fast path";
   }
   return "?";
 }
