@@ -43,6 +43,7 @@ struct BlockMaps {
   // Where the longer words may start: their first two bytes. The rest is
   // compared only in a line that the answer decides.
   Map inbound, outbound, purge;
+  bool anyHeader;          // whether the header map has a bit at all
   std::size_t firstCtrlZ;  // the first Ctrl-Z on the maps, or kMapBytes
 };
 
@@ -64,14 +65,18 @@ constexpr std::size_t kWindow = 56;
   return bits >> (at % 8);
 }
 
-// The hyphen map becomes the map of where ten hyphens in a row start.
-void markHeaders(Map& map, std::size_t words) {
+// The hyphen map becomes the map of where ten hyphens in a row start; true
+// when there is any.
+bool markHeaders(Map& map, std::size_t words) {
   static_assert(grammar::kHeaderMark.size() <= 64, "a run is found within two words");
+  std::uint64_t any = 0;
   for (std::size_t w = 0; w < words; ++w) {
     std::uint64_t run = map[w];
     for (unsigned k = 1; k < grammar::kHeaderMark.size(); ++k) run &= (map[w] >> k) | (map[w + 1] << (64 - k));
     map[w] = run;
+    any |= run;
   }
+  return any != 0;
 }
 
 // The vector compares, for AVX-512, for AVX2 and for any other processor
@@ -272,14 +277,21 @@ constexpr std::uint64_t kPacked = [] {
 }();
 
 // True when Word stands whole at one of the places where map says it may
-// start, among the n bytes of the line from at. A word never runs past its
-// line: the line end is none of its bytes. Reads 8 bytes from each place.
+// start, among the n bytes of the line from at. `first` is the first of
+// them (n when there is none), looked at before the map: in nearly every
+// line the word stands there or nowhere. A word never runs past its line:
+// the line end is none of its bytes. Reads 8 bytes from each place.
 template <std::size_t Windows, const std::string_view& Word>
-[[gnu::always_inline]] inline bool holdsWord(const Map& map, const char* line, std::size_t at, std::size_t n) {
+[[gnu::always_inline]] inline bool holdsWord(const Map& map, const char* line, std::size_t at, std::size_t n,
+                                             std::size_t first) {
+  const auto standsAt = [line](std::size_t place) {
+    return (load64(line + place) & below(8 * Word.size())) == kPacked<Word>;
+  };
+  if (first == n) return false;
+  if (standsAt(first)) return true;
   for (std::size_t k = 0; k < Windows; ++k) {
     for (std::uint64_t bits = lineWindow(map, at, n, k); bits != 0; bits &= bits - 1) {
-      const std::size_t place = kWindow * k + static_cast<std::size_t>(std::countr_zero(bits));
-      if ((load64(line + place) & below(8 * Word.size())) == kPacked<Word>) return true;
+      if (standsAt(kWindow * k + static_cast<std::size_t>(std::countr_zero(bits)))) return true;
     }
   }
   return false;
@@ -306,23 +318,26 @@ template <std::size_t Windows>
 bool tallyLine(const BlockMaps& m, const char* line, std::size_t at, std::size_t n, const BaseIndex& index,
                TrafficCounts& counts, LineSink& sink) {
   auto first = [&](const Map& map) { return firstIn<Windows>(map, at, n); };
-  if (first(m.header) < n) [[unlikely]] {
+  // Most blocks hold no header at all.
+  if (m.anyHeader && first(m.header) < n) [[unlikely]] {
     return sink.dateHeader(std::string_view(line, n));
   }
   const std::size_t close = first(m.close);
   const std::size_t open = first(m.open);
+  const std::size_t inbound = first(m.inbound);
+  const std::size_t outbound = first(m.outbound);
   // The test most lines end at: no parentheses, or not even the start of a
   // direction word.
   // Each test as 0 or 1, joined without a branch.
   const auto missing = [n](std::size_t place) { return static_cast<unsigned>(place == n); };
-  if ((missing(close) | missing(open) | (missing(first(m.inbound)) & missing(first(m.outbound)))) != 0) return true;
+  if ((missing(close) | missing(open) | (missing(inbound) & missing(outbound))) != 0) return true;
   TrafficDirection direction = TrafficDirection::Outbound;
-  if (holdsWord<Windows, grammar::kInbound>(m.inbound, line, at, n)) {
+  if (holdsWord<Windows, grammar::kInbound>(m.inbound, line, at, n, inbound)) {
     direction = TrafficDirection::Inbound;
-  } else if (!holdsWord<Windows, grammar::kOutbound>(m.outbound, line, at, n)) {
+  } else if (!holdsWord<Windows, grammar::kOutbound>(m.outbound, line, at, n, outbound)) {
     return true;
   }
-  if (holdsWord<Windows, grammar::kPurge>(m.purge, line, at, n)) return true;
+  if (holdsWord<Windows, grammar::kPurge>(m.purge, line, at, n, first(m.purge))) return true;
   // The count runs from one past the count mark's following blank to just
   // before the blank in front of "of".
   const std::size_t of = first(m.of);
