@@ -210,14 +210,17 @@ struct Way {
 }
 
 // Where map's first bit among the n from at lies, counted from at; n when
-// there is none. Windows is how many windows the n bits need (n above
-// kWindow * (Windows - 1) but at most kWindow * Windows): worked out without
-// a branch.
+// there is none. Windows is how many windows the n bits need (n at least
+// kWindow * (Windows - 1) and at most kWindow * Windows): the bit just past
+// them in the last window is set, so that a bit is always found there, and
+// an earlier window's bit wins. Worked out without a branch.
 template <std::size_t Windows>
 [[gnu::always_inline]] inline std::size_t firstIn(const Map& map, std::size_t at, std::size_t n) {
-  std::size_t first = n;
-  for (std::size_t k = Windows; k-- > 0;) {
-    const std::uint64_t bits = lineWindow(map, at, n, k);
+  constexpr std::size_t last = kWindow * (Windows - 1);
+  const std::uint64_t past = std::uint64_t{1} << (n - last);
+  std::size_t first = last + static_cast<std::size_t>(std::countr_zero((windowAt(map, at + last) & (past - 1)) | past));
+  for (std::size_t k = Windows - 1; k-- > 0;) {
+    const std::uint64_t bits = windowAt(map, at + kWindow * k) & below(kWindow);
     first = bits != 0 ? kWindow * k + static_cast<std::size_t>(std::countr_zero(bits)) : first;
   }
   return first;
@@ -369,6 +372,8 @@ bool lookAtLine(const BlockMaps& m, const char* line, std::size_t at, std::size_
   static_assert(5 * kWindow >= kLongestLine);
   if (n <= kWindow) return tallyLine<1>(m, line, at, n, index, counts, sink);
   if (n <= 2 * kWindow) return tallyLine<2>(m, line, at, n, index, counts, sink);
+  if (n <= 3 * kWindow) return tallyLine<3>(m, line, at, n, index, counts, sink);
+  if (n <= 4 * kWindow) return tallyLine<4>(m, line, at, n, index, counts, sink);
   return tallyLine<5>(m, line, at, n, index, counts, sink);
 }
 
