@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/processors.h"
+
 namespace qv {
 namespace {
 
@@ -255,7 +257,7 @@ class StretchScan {
 
 StretchPlan defaultStretchPlan() {
   StretchPlan plan;
-  plan.threads = std::clamp(std::thread::hardware_concurrency(), 1U, kMostThreads);
+  plan.threads = std::clamp(platform::usableProcessors(), 1U, kMostThreads);
   plan.bytes = TextReader::kDefaultBuffer - bufferFor(0);
   plan.alone = 4;
   return plan;
