@@ -81,8 +81,8 @@ bool markHeaders(Map& map, std::size_t words) {
 
 // The vector compares, for AVX-512, for AVX2 and for any other processor
 // side by side: each way compares kWidth bytes at once and gives one bit a
-// byte. Each way
-// makes its maps with its own copy of the templates in marker_maps.inc.
+// byte. Each way makes its maps with its own copy of the templates in
+// marker_maps.inc.
 #if defined(QV_FAST_X86)
 
 // Everything the AVX2 way's maps are made with is built for AVX2, so that
