@@ -30,9 +30,9 @@ struct WindowRules {
   MailDate to;  // the TO date; not given: the window runs to the log's end
   // Counted day by day: each part keeps its counts cut at its date headers,
   // by name what the lines that named no entry counted, and which entries
-  // had lines that moved no message. The index then also holds the board's other bases, after the
-  // selected ones: entries past selectedBases count in rows of their own,
-  // which the day book turns into names.
+  // had lines that moved no message. The index then also holds the board's
+  // other bases, after the selected ones: entries past selectedBases count
+  // in rows of their own, which the day book turns into names.
   bool byDay = false;
   std::size_t selectedBases = 0;
 };
