@@ -18,9 +18,28 @@ std::optional<std::uint16_t> takeNumber(std::string_view& text, char stop) {
   return static_cast<std::uint16_t>(value);
 }
 
+// binkd's and the tossers' configurations write an address in 5D form,
+// "2:250/10@fidonet": a domain of at most eight letters, digits, '-' or '_'.
+// A type 2+ packet has no field for it, so it is read and dropped.
+constexpr std::size_t kMaxDomain = 8;
+
+bool isDomain(std::string_view domain) {
+  if (domain.empty() || domain.size() > kMaxDomain) return false;
+  for (char c : domain) {
+    const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!letterOrDigit && c != '-' && c != '_') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<FtnAddress> parseFtnAddress(std::string_view text) {
+  const std::size_t at = text.find('@');
+  if (at != std::string_view::npos) {
+    if (!isDomain(text.substr(at + 1))) return std::nullopt;
+    text = text.substr(0, at);
+  }
   FtnAddress address;
   const bool hasPoint = text.find('.') != std::string_view::npos;
   const auto zone = takeNumber(text, ':');

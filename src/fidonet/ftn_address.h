@@ -17,7 +17,8 @@ struct FtnAddress {
   bool operator==(const FtnAddress&) const = default;
 };
 
-// "Z:N/F" or "Z:N/F.P", decimal numbers only. Zone 0 is no zone, and net
+// "Z:N/F" or "Z:N/F.P", decimal numbers only, with or without a 5D domain
+// ("@fidonet"), which is dropped. Zone 0 is no zone, and net
 // 65535 is what a packet from a point puts in its net field, so neither is
 // an address. Nothing when text is anything else.
 std::optional<FtnAddress> parseFtnAddress(std::string_view text);

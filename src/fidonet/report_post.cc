@@ -1,5 +1,6 @@
 #include "fidonet/report_post.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/version.h"
@@ -14,6 +15,7 @@ constexpr char kKludge = '\x01';
 constexpr char kLineEnd = '\r';
 constexpr std::string_view kTearLine = "---";  // the PID names the program
 constexpr std::string_view kOriginStart = " * Origin: ";
+constexpr std::string_view kCharsetKludge = "CHRS: CP437 2";
 
 std::string serialText(std::uint32_t serial) {
   char text[16];
@@ -38,11 +40,23 @@ std::string originLine(const ReportPost& post) {
   return std::string(kOriginStart) + post.origin.substr(0, room) + address;
 }
 
+// An offset whose text is the longest, for sizing a message's frame.
+constexpr int kWidestUtcOffset = -(99 * 60 + 59);
+
+// FTS-4008's form of the offset from UTC: [-]hhmm, no sign when ahead.
+std::string utcOffsetText(int minutes) {
+  const int size = minutes < 0 ? -minutes : minutes;
+  char text[16];
+  std::snprintf(text, sizeof text, "%s%02d%02d", minutes < 0 ? "-" : "", size / 60 % 100, size % 60);
+  return text;
+}
+
 std::string versionText() { return std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor); }
 
 // A message's text: the control lines, the report's lines, and for
 // echomail the tear and origin lines.
-std::string messageText(const ReportPost& post, const std::vector<std::string>& lines, std::uint32_t serial) {
+std::string messageText(const ReportPost& post, const std::vector<std::string>& lines, std::uint32_t serial,
+                        int utcOffsetMinutes) {
   std::string text;
   const bool echo = !post.area.empty();
   if (echo) {
@@ -54,6 +68,9 @@ std::string messageText(const ReportPost& post, const std::vector<std::string>& 
   }
   addKludge(text, "MSGID: " + addressText(post.from) + " " + serialText(serial));
   addKludge(text, "PID: " + std::string(kProgramName) + " " + versionText());
+  // The report's bytes are the board's: CP437, box characters and all.
+  addKludge(text, kCharsetKludge);
+  addKludge(text, "TZUTC: " + utcOffsetText(utcOffsetMinutes));
   for (const std::string& line : lines) addLine(text, line);
   if (echo) {
     addLine(text, kTearLine);
@@ -104,21 +121,37 @@ std::vector<std::string> messageLines(std::string_view report) {
   return lines;
 }
 
-std::vector<std::vector<std::string>> splitIntoMessages(const ReportPost& post, const std::vector<std::string>& lines) {
+std::vector<std::vector<std::string>> splitIntoMessages(const ReportPost& post, const std::vector<std::string>& lines,
+                                                        const std::vector<std::string>& heading) {
   // What a message holds besides the report does not depend on the serial's
   // value: it is always eight digits.
-  const std::size_t frame = messageText(post, {}, 0).size();
+  const std::size_t frame = messageText(post, {}, 0, kWidestUtcOffset).size();
   const std::size_t room = kMaxMessageText > frame ? kMaxMessageText - frame : 0;
+  std::size_t headingSize = 0;
+  for (const std::string& line : heading) headingSize += line.size() + 1;
   std::vector<std::vector<std::string>> parts(1);
   std::size_t used = 0;
-  for (const std::string& line : lines) {
+  bool inTable = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
     const std::size_t size = line.size() + 1;
     if (used + size > room && !parts.back().empty()) {
       parts.emplace_back();
       used = 0;
+      // A heading that leaves no room for a row is not repeated.
+      if (inTable && headingSize + size <= room) {
+        parts.back() = heading;
+        used = headingSize;
+      }
     }
     parts.back().push_back(line);
     used += size;
+    if (inTable) {
+      inTable = line != heading.back();
+    } else if (!heading.empty() && i + 1 >= heading.size()) {
+      inTable = std::equal(heading.begin(), heading.end(),
+                           lines.begin() + static_cast<std::ptrdiff_t>(i + 1 - heading.size()));
+    }
   }
   return parts;
 }
@@ -128,7 +161,7 @@ std::string reportPacket(const ReportPost& post, const std::vector<std::vector<s
   std::string packet = packetHeaderBytes({.from = post.from, .to = post.to, .made = now, .password = post.password});
   std::uint32_t serial = firstSerial;
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    const std::string text = messageText(post, parts[i], serial++);
+    const std::string text = messageText(post, parts[i], serial++, now.utcOffsetMinutes);
     const std::string subject = partSubject(post.subject, i + 1, parts.size());
     packet += packedMessageBytes({.from = post.from,
                                   .to = post.to,

@@ -40,7 +40,12 @@ std::vector<std::string> messageLines(std::string_view report);
 
 // The lines of each message the post needs: all of them in one when the
 // text fits kMaxMessageText, else split between lines into messages that do.
-std::vector<std::vector<std::string>> splitIntoMessages(const ReportPost& post, const std::vector<std::string>& lines);
+// heading is a table's heading as the lines have it, its last line the rule
+// under it; the table runs to the next line equal to that rule. A message
+// that starts inside the table starts with the heading again, so its
+// columns are named in every part.
+std::vector<std::vector<std::string>> splitIntoMessages(const ReportPost& post, const std::vector<std::string>& lines,
+                                                        const std::vector<std::string>& heading = {});
 
 // The whole packet: one message a part, whose MSGID serials run from
 // firstSerial up and whose subjects end " (i/n)" when there are several.

@@ -29,6 +29,7 @@ LocalTime localNow() {
   time.hour = local.tm_hour;
   time.minute = local.tm_min;
   time.second = local.tm_sec;
+  time.utcOffsetMinutes = static_cast<int>(local.tm_gmtoff / 60);
   return time;
 }
 

@@ -20,6 +20,7 @@ struct LocalTime {
   int minute = 0;
   int second = 0;
   std::int64_t epochSeconds = 0;
+  int utcOffsetMinutes = 0;  // local time less UTC: +60 for CET
 };
 
 // Now, in the host's local time.

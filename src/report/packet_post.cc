@@ -9,6 +9,7 @@
 #include "fidonet/report_post.h"
 #include "platform/clock.h"
 #include "platform/spool_dir.h"
+#include "report/report_layout.h"
 
 namespace qv {
 namespace {
@@ -39,7 +40,7 @@ std::uint32_t lastSerial(const platform::SpoolDir& spool) {
 void postReport(Console& console, const fidonet::PostSettings& settings, std::string_view boardName,
                 std::string_view report) {
   const fidonet::ReportPost post = fidonet::resolvePost(settings, boardName);
-  const auto parts = fidonet::splitIntoMessages(post, fidonet::messageLines(report));
+  const auto parts = fidonet::splitIntoMessages(post, fidonet::messageLines(report), tableHeading());
 
   platform::SpoolDir spool;
   requireIo(console, spool.hold(settings.dir), "writing", settings.dir);

@@ -47,8 +47,7 @@ std::string centred(std::string_view name) {
 std::string periodLine(const ReportPeriod& period) { return std::string(30, ' ') + periodText(period); }
 
 void mainReport(const BaseTable& counted, ReportText& out) {
-  out.line(kTableHeader);
-  out.line(repeatChar(kRuleWidth, '-'));
+  for (const std::string& line : tableHeading()) out.line(line);
   std::int64_t totalInbound = 0;
   std::int64_t totalOutbound = 0;
   for (const BaseEntry& base : counted.entries) {
@@ -82,6 +81,8 @@ void noTrafficReport(const BaseTable& counted, ReportText& out, std::string_view
 }
 
 }  // namespace
+
+std::vector<std::string> tableHeading() { return {std::string(kTableHeader), repeatChar(kRuleWidth, '-')}; }
 
 std::string dateText(const HeaderDate& date) { return date.month.str() + "/" + date.day.str() + "/" + date.year.str(); }
 

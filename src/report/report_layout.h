@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bbs/base_table.h"
 #include "core/console.h"
@@ -29,6 +30,9 @@ std::string formatReport(std::string_view bbsName, const ReportPeriod& period, c
 // Writes the report in one piece, so runs appending to the same file at the
 // same moment never interleave their lines; a failed write ends the run.
 void writeReport(Console& console, ReportFile& report, std::string_view text);
+
+// The main table's heading: the column names and the rule under them.
+std::vector<std::string> tableHeading();
 
 // A period's end as the report prints it, mm/dd/yy ("  /  /  " for a date no
 // header gave), and the whole period, "mm/dd/yy to mm/dd/yy".

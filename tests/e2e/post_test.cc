@@ -97,6 +97,21 @@ std::vector<std::string> reportLines(const std::string& report) {
 const std::string kPid =
     "\x01PID: " + std::string(kProgramName) + " " + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor);
 
+// The lines after PID: the report's character set, and the host's offset
+// from UTC in FTS-4008's form.
+void expectCharsetAndZone(const std::vector<std::string>& lines, std::size_t at) {
+  ASSERT_GE(lines.size(), at + 2);
+  EXPECT_EQ(lines[at],
+            "\x01"
+            "CHRS: CP437 2");
+  const std::string zone = "\x01TZUTC: ";
+  ASSERT_TRUE(lines[at + 1].starts_with(zone)) << lines[at + 1];
+  std::string offset = lines[at + 1].substr(zone.size());
+  if (offset.starts_with('-')) offset.erase(0, 1);
+  EXPECT_EQ(offset.size(), 4U);
+  EXPECT_EQ(offset.find_first_not_of("0123456789"), std::string::npos) << offset;
+}
+
 // The MSGID line's serial after the address, checked for its form.
 std::string msgidSerial(const std::string& line, const std::string& address) {
   const std::string start = "\x01MSGID: " + address + " ";
@@ -159,13 +174,14 @@ TEST_F(PostedBoard, EchomailReachesTheAreaWithItsKludgesTheReportAndTheOriginTwi
   std::vector<std::string> serials;
   for (const StoredMessage& m : stored) {
     EXPECT_EQ(m.from + "|" + m.to + "|" + m.subject, "Quorvex|All|Network mail traffic report");
-    ASSERT_GE(m.lines.size(), report.size() + 4);
+    ASSERT_GE(m.lines.size(), report.size() + 6);
     serials.push_back(msgidSerial(m.lines[0], "2:250/10"));
     EXPECT_EQ(m.lines[1], kPid);
-    EXPECT_EQ(std::vector<std::string>(m.lines.begin() + 2, m.lines.begin() + 2 + long(report.size())), report);
-    EXPECT_EQ(m.lines[report.size() + 2], "---");
-    EXPECT_EQ(m.lines[report.size() + 3], " * Origin: The Lost Byte (2:250/10)");
-    for (std::size_t i = report.size() + 4; i < m.lines.size(); ++i) {
+    expectCharsetAndZone(m.lines, 2);
+    EXPECT_EQ(std::vector<std::string>(m.lines.begin() + 4, m.lines.begin() + 4 + long(report.size())), report);
+    EXPECT_EQ(m.lines[report.size() + 4], "---");
+    EXPECT_EQ(m.lines[report.size() + 5], " * Origin: The Lost Byte (2:250/10)");
+    for (std::size_t i = report.size() + 6; i < m.lines.size(); ++i) {
       EXPECT_TRUE(m.lines[i].starts_with("SEEN-BY:") || m.lines[i].starts_with("\x01PATH:")) << m.lines[i];
     }
   }
@@ -210,10 +226,11 @@ TEST_F(PostedBoard, NetmailCarriesIntlAndThePointsBetweenTwoPoints) {
     const StoredMessage& m = stored[0];
     EXPECT_EQ(m.from + "|" + m.to + "|" + m.subject, c.header);
     const std::vector<std::string> report = reportLines(board.report());
-    ASSERT_EQ(m.lines.size(), c.kludges.size() + 2 + report.size());
+    ASSERT_EQ(m.lines.size(), c.kludges.size() + 4 + report.size());
     EXPECT_EQ(std::vector<std::string>(m.lines.begin(), m.lines.begin() + long(c.kludges.size())), c.kludges);
     msgidSerial(m.lines[c.kludges.size()], c.options[0].substr(std::string("--post-address=").size()));
     EXPECT_EQ(m.lines[c.kludges.size() + 1], kPid);
+    expectCharsetAndZone(m.lines, c.kludges.size() + 2);
     EXPECT_EQ(std::vector<std::string>(m.lines.end() - long(report.size()), m.lines.end()), report);
   }
 }
@@ -251,7 +268,16 @@ TEST(PostLargeReport, SplitsInTwoMessagesFromAPointWithNumberedSubjects) {
     const auto tear = std::find(m.lines.begin(), m.lines.end(), "---");
     ASSERT_NE(tear, m.lines.end());
     EXPECT_EQ(*(tear + 1), " * Origin: Stats from the Big Board (2:250/10.3)");
-    joined.insert(joined.end(), m.lines.begin() + 2, tear);
+    expectCharsetAndZone(m.lines, 2);
+    auto text = m.lines.begin() + 4;
+    // The second part starts among the bases: the columns are named again.
+    if (i > 0) {
+      ASSERT_GE(tear - text, 2);
+      EXPECT_EQ(*text, "            Message Base Name               Inbound   Outbound");
+      EXPECT_EQ(*(text + 1), std::string(79, '-'));
+      text += 2;
+    }
+    joined.insert(joined.end(), text, tear);
   }
   EXPECT_EQ(joined, reportLines(board.report()));
 }

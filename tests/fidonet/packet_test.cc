@@ -47,7 +47,12 @@ TEST(FtnAddress, ReadsZoneNetNodeAndPointAndWritesThemBack) {
       {"2:250/10.", ""},
       {"2:250", ""},
       {"2:250/-1", ""},
-      {"2:250/10@fidonet", ""},
+      {"2:250/10@fidonet", "2:250/10"},
+      {"2:250/10.3@fsx_net", "2:250/10.3"},
+      {"2:250/10@amiga-nt", "2:250/10"},
+      {"2:250/10@", ""},
+      {"2:250/10@fidonet.org", ""},
+      {"2:250/10@toolongdom", ""},
       {" 2:250/10", ""},
       {"2:250/010000", ""},
       {"2:250/65536", ""},
@@ -220,6 +225,60 @@ TEST(ReportPost, LargeReportsAreSplitBetweenLinesIntoMessagesOfAtMost12KiB) {
     EXPECT_TRUE(text.ends_with(parts[i].back() + "\r---\r" + origin + "\r")) << text.substr(text.size() - 100);
   }
   EXPECT_EQ(packet.substr(at), std::string("\0\0", 2));
+}
+
+TEST(ReportPost, APartThatStartsInsideTheTableRepeatsItsHeading) {
+  const fidonet::ReportPost post = echoPost();
+  const std::string rule(79, '-');
+  const std::vector<std::string> heading = {"   Name   In   Out", rule};
+  std::vector<std::string> lines = {"Board", ""};
+  lines.insert(lines.end(), heading.begin(), heading.end());
+  for (int i = 0; i < 400; ++i) lines.push_back("base " + std::to_string(i) + std::string(60, '.'));
+  lines.push_back(rule);
+  lines.push_back("Total");
+  for (int i = 0; i < 300; ++i) lines.push_back("silent " + std::to_string(i) + std::string(60, ' '));
+
+  const auto parts = fidonet::splitIntoMessages(post, lines, heading);
+  // The rows stand at 4 to 403 and the closing rule at 404.
+  std::vector<std::string> joined;
+  std::size_t repeated = 0;
+  std::size_t afterTable = 0;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto& part = parts[i];
+    const bool repeats = i > 0 && part.size() > 2 && part[0] == heading[0] && part[1] == rule;
+    const std::size_t first = joined.size();
+    EXPECT_EQ(repeats, i > 0 && first >= 4 && first <= 404);
+    repeated += repeats ? 1 : 0;
+    afterTable += i > 0 && first > 404 ? 1 : 0;
+    joined.insert(joined.end(), part.begin() + (repeats ? 2 : 0), part.end());
+    const std::string packet = fidonet::reportPacket(post, {part}, kWhen, 1);
+    EXPECT_LE(packet.size(), fidonet::kPacketHeaderSize + 34 + 100 + fidonet::kMaxMessageText + 2);
+  }
+  EXPECT_GE(repeated, 1U);
+  EXPECT_GE(afterTable, 1U);
+  EXPECT_EQ(joined, lines);
+  // Without a heading, nothing is repeated.
+  std::size_t plain = 0;
+  for (const auto& part : fidonet::splitIntoMessages(post, lines)) plain += part.size();
+  EXPECT_EQ(plain, lines.size());
+}
+
+TEST(ReportPost, EveryMessageNamesItsCharacterSetAndTheOffsetFromUtc) {
+  struct Case {
+    int minutes;
+    std::string text;
+  };
+  for (const Case& c : std::vector<Case>{{0, "0000"}, {60, "0100"}, {-330, "-0530"}, {765, "1245"}, {-600, "-1000"}}) {
+    SCOPED_TRACE(c.minutes);
+    platform::LocalTime when = kWhen;
+    when.utcOffsetMinutes = c.minutes;
+    const std::string packet = fidonet::reportPacket(echoPost(), {{"row"}}, when, 1);
+    EXPECT_NE(packet.find("\x01"
+                          "CHRS: CP437 2\r\x01TZUTC: " +
+                          c.text + "\rrow\r"),
+              std::string::npos);
+  }
 }
 
 TEST(ReportPost, DefaultsFollowTheKindOfMail) {

@@ -29,7 +29,7 @@ struct PostCase {
 
 TEST(PostOptions, OptionsAndKeysSetThePostOptionsWinning) {
   const std::vector<PostCase> cases = {
-      {{"--post=out/in bound", "--post-address=2:250/10.3", "--post-dest=2:250/0", "--post-area=STATS.ECHO",
+      {{"--post=out/in bound", "--post-address=2:250/10.3", "--post-dest=2:250/0@fidonet", "--post-area=STATS.ECHO",
         "--post-to=All Sysops", "--post-from=Stats Robot", "--post-subject=Weekly traffic; per base",
         "--post-origin=The Lost Byte, Leeds", "--post-password=Pw8chars"},
        "",
@@ -66,7 +66,7 @@ struct RefusedCase {
 
 TEST(PostOptions, MalformedSettingsEndTheRunBeforeAnythingIsRead) {
   const std::vector<RefusedCase> cases = {
-      {{"--post-address=2:250/10@fidonet"}, "", "Bad value for --post-address: --post-address=2:250/10@fidonet"},
+      {{"--post-address=2:250/10@fido.net"}, "", "Bad value for --post-address: --post-address=2:250/10@fido.net"},
       {{"--post-address=0:250/10"}, "", "Bad value for --post-address: --post-address=0:250/10"},
       {{"--post-address=2:65535/1.1"}, "", "Bad value for --post-address: --post-address=2:65535/1.1"},
       {{"--post-address=2:250/10."}, "", "Bad value for --post-address: --post-address=2:250/10."},
