@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <sstream>
 
 #include "bbs/base_selection.h"
 #include "bbs/board_reader.h"
@@ -23,6 +24,7 @@
 #include "report/traffic_files.h"
 #include "report/traffic_gather.h"
 #include "report/traffic_page.h"
+#include "report/view_post.h"
 #include "settings/settings_stage.h"
 
 namespace qv {
@@ -57,10 +59,10 @@ void runStages(Console& console, const platform::FileSystem& fs, std::span<const
                                 settings.purgeLog, defaultStretchPlan(), ledger ? &ledger->tap() : nullptr);
   if (ledger) ledger->addLog(console, &scan);
 
-  const std::string report = formatReport(board.bbsName, scan.period, scan.counted,
-                                          {.skipMain = settings.skipMainReport,
-                                           .skipNoInbound = settings.skipNoInboundReport,
-                                           .skipNoOutbound = settings.skipNoOutboundReport});
+  const ReportSections sections{.skipMain = settings.skipMainReport,
+                                .skipNoInbound = settings.skipNoInboundReport,
+                                .skipNoOutbound = settings.skipNoOutboundReport};
+  const std::string report = formatReport(board.bbsName, scan.period, scan.counted, sections);
   ReportFile reportFile = openReportFile(console, fs, settings.reportPath);
   writeReport(console, reportFile, report);
   closeReportFile(console, reportFile);
@@ -76,7 +78,12 @@ void runStages(Console& console, const platform::FileSystem& fs, std::span<const
     }
   }
 
-  if (extensions.post.wanted()) postReport(console, extensions.post, board.bbsName, report);
+  if (extensions.post.wanted()) {
+    // A public echo gets plain names: colour codes are the board's own.
+    const std::string plain =
+        settings.stripColor ? report : formatReport(board.bbsName, scan.period, withPlainNames(scan.counted), sections);
+    postReport(console, extensions.post, board.bbsName, plain);
+  }
 
   if (ledger) {
     ledger->noteRun(scan.counted, scan.period, platform::localTimeIso8601());
@@ -96,6 +103,48 @@ void runStages(Console& console, const platform::FileSystem& fs, std::span<const
   printRunSummary(console, scan.counted.entries.size());
 }
 
+namespace {
+
+// A look at the traffic history. It goes to scripts as it is, no banner
+// before it; posted as well when --post or the configuration file's POSTDIR
+// asks, with the same text.
+ExitCode showView(Console& console, std::span<const std::string> params) {
+  try {
+    std::unique_ptr<platform::FileSystem> fs;
+    if (viewNamesConfigFile(params)) {
+      std::string error;
+      fs = platform::openHostFileSystem(error);
+      if (!fs) {
+        console.line(error);
+        console.line();
+        return ExitCode::Aborted;
+      }
+    }
+    const ExtensionSettings view = readViewSettings(console, fs.get(), params);
+    const platform::LocalTime now = platform::localNow();
+    const CalendarDay today{now.year, now.month, now.day};
+    if (!view.post.wanted()) {
+      showHistory(console, view.historyPath, view.view, today);
+      return ExitCode::Done;
+    }
+    std::ostringstream text;
+    Console viewText(text);
+    try {
+      showHistory(viewText, view.historyPath, view.view, today);
+    } catch (...) {
+      console.write(text.str());  // what it said before it ended, its message included
+      throw;
+    }
+    console.write(text.str());
+    postView(console, view.post, view.view, today, text.str());
+    return ExitCode::Done;
+  } catch (const RunExit& exit) {
+    return exit.code;
+  }
+}
+
+}  // namespace
+
 ExitCode runQuorvex(std::span<const std::string> params, std::ostream& out) {
   platform::prepareProcess();
   // A script or a Unix user asks for the version alone: one line, ended the
@@ -105,17 +154,7 @@ ExitCode runQuorvex(std::span<const std::string> params, std::ostream& out) {
     return ExitCode::Done;
   }
   Console console(out);
-  if (asksForHistoryView(params)) {
-    // A view goes to scripts as it is: no banner before it.
-    try {
-      const ExtensionSettings view = readViewSettings(console, params);
-      const platform::LocalTime now = platform::localNow();
-      showHistory(console, view.historyPath, view.view, {now.year, now.month, now.day});
-      return ExitCode::Done;
-    } catch (const RunExit& exit) {
-      return exit.code;
-    }
-  }
+  if (asksForHistoryView(params)) return showView(console, params);
   printBanner(console);
   try {
     std::string error;

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "bbs/display_name.h"
 #include "core/messages.h"
 #include "text/text_ops.h"
 
@@ -81,6 +82,11 @@ void noTrafficReport(const BaseTable& counted, ReportText& out, std::string_view
 }
 
 }  // namespace
+
+BaseTable withPlainNames(BaseTable counted) {
+  for (BaseEntry& base : counted.entries) base.displayName = makeDisplayName(base.plainName, true);
+  return counted;
+}
 
 std::vector<std::string> tableHeading() { return {std::string(kTableHeader), repeatChar(kRuleWidth, '-')}; }
 

@@ -27,6 +27,9 @@ struct ReportSections {
 std::string formatReport(std::string_view bbsName, const ReportPeriod& period, const BaseTable& counted,
                          const ReportSections& sections);
 
+// The bases with the names the report shows when colour codes are stripped.
+BaseTable withPlainNames(BaseTable counted);
+
 // Writes the report in one piece, so runs appending to the same file at the
 // same moment never interleave their lines; a failed write ends the run.
 void writeReport(Console& console, ReportFile& report, std::string_view text);

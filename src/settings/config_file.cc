@@ -16,6 +16,8 @@ namespace qv {
 namespace {
 
 constexpr std::string_view kConfigWords = "configuration file";
+// The keys of the post's settings, which a look at the history takes too.
+constexpr std::string_view kPostKeyPrefix = "POST";
 
 bool isYes(std::string_view v) { return v == "YES" || v == "TRUE" || v == "ON"; }
 bool isNo(std::string_view v) { return v == "NO" || v == "FALSE" || v == "OFF"; }
@@ -72,17 +74,23 @@ void applyConfigLine(SettingsDraft& ctx, std::string_view line) {
   }
 }
 
-void readConfigFile(SettingsDraft& ctx, std::string_view paramText) {
-  Console& console = ctx.console;
+namespace {
+
+// Reads the file's lines into apply, or ends the run: ConfigNotFound when
+// there is no such file, IoError when it cannot be read. progress says
+// whether the console is told which file is read.
+template <typename Apply>
+void readConfigLines(Console& console, const platform::FileSystem& fs, std::string_view paramText, bool progress,
+                     Apply apply) {
   const std::string name = configFileName(paramText);
-  if (!ctx.fs.fileExists(name)) {
+  if (!fs.fileExists(name)) {
     console.line("Can't find configuration file " + name);
     console.line();
     endRun(ExitCode::ConfigNotFound);
   }
 
-  console.write("Reading configuration file " + name + ". . .");
-  platform::HostFile file = ctx.fs.openRead(name);
+  if (progress) console.write("Reading configuration file " + name + ". . .");
+  platform::HostFile file = fs.openRead(name);
   requireIo(console, file.isOpen(), "opening", name);
 
   TextReader reader(file);
@@ -95,12 +103,28 @@ void readConfigFile(SettingsDraft& ctx, std::string_view paramText) {
   while (!reader.atEnd()) {
     Text255 line = readConfigLine(reader);
     stopOnReadError();
-    applyConfigLine(ctx, line);
+    apply(std::string_view(line));
   }
   stopOnReadError();  // a failure met while looking for the next line ends the text too
 
   requireIo(console, file.close(), "closing", kConfigWords);
-  console.line();
+  if (progress) console.line();
+}
+
+}  // namespace
+
+void readConfigFile(SettingsDraft& ctx, std::string_view paramText) {
+  readConfigLines(ctx.console, ctx.fs, paramText, true, [&](std::string_view line) { applyConfigLine(ctx, line); });
+}
+
+void readPostKeys(Console& console, const platform::FileSystem& fs, std::string_view paramText,
+                  ExtensionSettings& settings) {
+  readConfigLines(console, fs, paramText, false, [&](std::string_view line) {
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return;
+    const std::string key = upperCase(trimBlanks(line.substr(0, equals)));
+    if (key.starts_with(kPostKeyPrefix)) applyExtensionKey(console, key, trimBlanks(line.substr(equals + 1)), settings);
+  });
 }
 
 }  // namespace qv

@@ -48,14 +48,21 @@ bool asksForHistoryView(std::span<const std::string> allParams) {
   return false;
 }
 
-ExtensionSettings readViewSettings(Console& console, std::span<const std::string> allParams) {
+bool viewNamesConfigFile(std::span<const std::string> allParams) {
+  return findText("@", parameterText(boardParameters(allParams))) != 0;
+}
+
+ExtensionSettings readViewSettings(Console& console, const platform::FileSystem* fs,
+                                   std::span<const std::string> allParams) {
   ExtensionSettings settings;
-  takeExtensionOptions(console, allParams, settings);
+  const std::vector<std::string> params = takeExtensionOptions(console, allParams, settings);
   if (settings.historyPath.empty()) {
     console.line("A view of the traffic history needs --history=FILE.");
     console.line();
     endRun(ExitCode::Aborted);
   }
+  if (fs != nullptr) readPostKeys(console, *fs, parameterText(params), settings);
+  checkExtensionSettings(console, settings);
   return settings;
 }
 

@@ -20,10 +20,18 @@ bool asksForVersion(std::span<const std::string> params);
 // and no help: such a run reads only the history and prints no banner.
 bool asksForHistoryView(std::span<const std::string> params);
 
-// The extension options of a view of the traffic history; the board's own
-// parameters play no part in it. An option it does not know, a bad value or
-// a view without --history ends the run with Aborted.
-ExtensionSettings readViewSettings(Console& console, std::span<const std::string> allParams);
+// Whether a view's parameters name an "@" configuration file, whose POST*
+// keys the view takes: the DOS path needs the file system.
+bool viewNamesConfigFile(std::span<const std::string> allParams);
+
+// The extension options of a view of the traffic history, and the POST*
+// keys of the "@" configuration file when fs is given (read without a
+// progress line: the view goes to scripts as it is); the board's other
+// parameters play no part in it. An option it does not know, a bad value,
+// a view without --history or a post without the board's address ends the
+// run with Aborted; the configuration file's faults as in a report run.
+ExtensionSettings readViewSettings(Console& console, const platform::FileSystem* fs,
+                                   std::span<const std::string> allParams);
 
 // The run's settings from the parameters, or the end of the run: HelpShown
 // for "?" (or --help / -h), ConfigNotFound or IoError for the configuration

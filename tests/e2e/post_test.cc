@@ -308,5 +308,76 @@ TEST_F(PostedBoard, APacketThatCannotBeWrittenEndsTheRunAndKeepsTheLog) {
   }
 }
 
+// The weekly figures come from the history: a view run takes the POST* keys
+// of its "@" file, prints the view as ever and posts the same text.
+TEST_F(PostedBoard, AViewOfTheHistoryIsPostedAsItIsPrinted) {
+  const std::string history = "--history=" + board.dir.at("traffic.db");
+  ASSERT_EQ(board.run({"/N", history}).exitCode, 0);
+  board.dir.write("BBS/POST.CFG", "POSTDIR=" + inbound + "\r\nPOSTADDRESS=2:250/10@fidonet\r\nPOSTAREA=STATS\r\n");
+  struct Case {
+    std::vector<std::string> view;
+    std::string subject;
+  };
+  const std::vector<Case> cases = {
+      {{"--show=totals"}, "Traffic totals of every day recorded"},
+      {{"--show=totals", "--since=1994-12-01", "--until=1994-12-31", "--sort=total"},
+       "Traffic totals 1994-12-01 to 1994-12-31"},
+      {{"--show=days", "--days=3"}, "Traffic of the last 3 days with traffic, as of "},
+  };
+  std::size_t posted = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.subject);
+    std::vector<std::string> args = {history};
+    args.insert(args.end(), c.view.begin(), c.view.end());
+    const ProgramRun printed = board.run(args);
+    ASSERT_EQ(printed.exitCode, 0) << printed.output;
+    args.insert(args.begin(), "@POST.CFG");
+    const ProgramRun run = board.run(args);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output, printed.output);
+
+    Tosser tosser("2:250/10");
+    tosser.toss(inbound);
+    const std::vector<StoredMessage> stored = tosser.messages("stats");
+    ASSERT_EQ(stored.size(), 1U);
+    EXPECT_TRUE(stored[0].subject.starts_with(c.subject)) << stored[0].subject;
+    EXPECT_EQ(stored[0].from + "|" + stored[0].to, "Quorvex|All");
+    const auto tear = std::find(stored[0].lines.begin(), stored[0].lines.end(), "---");
+    ASSERT_NE(tear, stored[0].lines.end());
+    EXPECT_EQ(std::vector<std::string>(stored[0].lines.begin() + 4, tear), reportLines(printed.output));
+    ++posted;
+  }
+  EXPECT_EQ(posted, cases.size());
+
+  // A post without the board's address is refused before anything is read.
+  board.dir.write("BBS/POST.CFG", "POSTDIR=" + inbound + "\r\n");
+  const ProgramRun refused = board.run({"@POST.CFG", history, "--show=totals"});
+  EXPECT_EQ(refused.exitCode, 7);
+  EXPECT_NE(refused.output.find("Posting needs the board's address"), std::string::npos) << refused.output;
+}
+
+// Colour codes are the board's own: the echo gets plain names whatever /S
+// says, while the report appended keeps them.
+TEST(PostColours, APostedReportCarriesNoColourCodes) {
+  E2eBoard board("Colour Board");
+  board.addBase("^3Retro^5Computing", "RETRO", kEchoMail);
+  board.writeLog(
+      "----------  Mon 05 Dec 94 02:00:07  Mail run started\r\n"
+      "  Inbound  (RETRO) - 7 of 7 messages tossed\r\n");
+  const std::string inbound = board.dir.mkdir("INBOUND");
+  const ProgramRun run = board.run({"--post=" + inbound, "--post-address=2:250/10", "--post-area=STATS"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(board.report().find("^3Retro^5Computing"), std::string::npos);
+
+  Tosser tosser("2:250/10");
+  tosser.toss(inbound);
+  const std::vector<StoredMessage> stored = tosser.messages("stats");
+  ASSERT_EQ(stored.size(), 1U);
+  const std::string row =
+      "RetroComputing" + std::string(26, ' ') + " " + std::string(9, ' ') + "7" + std::string(10, ' ') + "0";
+  EXPECT_NE(std::find(stored[0].lines.begin(), stored[0].lines.end(), row), stored[0].lines.end());
+  for (const std::string& line : stored[0].lines) EXPECT_EQ(line.find('^'), std::string::npos) << line;
+}
+
 }  // namespace
 }  // namespace qv::test
