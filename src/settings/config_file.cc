@@ -48,6 +48,18 @@ std::string configFileName(std::string_view paramText) {
 
 }  // namespace
 
+std::optional<ConfigMark> findConfigMark(std::span<const std::string> params) {
+  std::size_t joined = 0;  // characters of the joined text so far
+  for (std::size_t i = 0; i < params.size() && joined < kMaxText; ++i) {
+    ++joined;  // the blank in front of each parameter
+    const std::string_view seen = std::string_view(params[i]).substr(0, kMaxText - joined);
+    const std::size_t at = seen.find('@');
+    if (at != std::string_view::npos) return ConfigMark{i, at};
+    joined += seen.size();
+  }
+  return std::nullopt;
+}
+
 void applyConfigLine(SettingsDraft& ctx, std::string_view line) {
   RunSettings& s = ctx.settings;
   std::size_t equals = line.find('=');

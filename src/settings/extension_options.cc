@@ -172,7 +172,22 @@ std::uint32_t optionBit(const Option& option) {
 // The board's own words that look like options: they keep their meaning.
 bool isKeptWord(std::string_view parameter) {
   const std::string upper = upperCase(parameter);
-  return upper == "--HELP" || upper == "--VERSION";
+  return upper == "--HELP" || upper == "--VERSION" || upper == "-H";
+}
+
+// Every parameter that starts with a dash is an option, so a typo ("-html="
+// for "--html=") never reaches the switch loop.
+bool isOption(std::string_view parameter) { return parameter.starts_with('-') && !isKeptWord(parameter); }
+
+// The extension option a parameter names, or nullptr for none of them.
+const Option* findOption(std::string_view parameter) {
+  if (!parameter.starts_with(kPrefix)) return nullptr;
+  const std::string_view text = parameter.substr(kPrefix.size());
+  const std::string_view name = text.substr(0, text.find('='));
+  for (const Option& option : kOptions) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
 }
 
 [[noreturn]] void refuse(Console& console, std::string_view message, std::string_view parameter) {
@@ -186,34 +201,24 @@ bool isKeptWord(std::string_view parameter) {
 std::vector<std::string> boardParameters(std::span<const std::string> params) {
   std::vector<std::string> board;
   for (const std::string& parameter : params) {
-    if (!parameter.starts_with(kPrefix) || isKeptWord(parameter)) board.push_back(parameter);
+    if (findOption(parameter) == nullptr) board.push_back(parameter);
   }
   return board;
 }
 
-std::vector<std::string> takeExtensionOptions(Console& console, std::span<const std::string> params,
-                                              ExtensionSettings& settings) {
-  std::vector<std::string> rest;
+void takeExtensionOptions(Console& console, std::span<const std::string> params, ExtensionSettings& settings) {
   for (const std::string& parameter : params) {
-    if (!parameter.starts_with(kPrefix) || isKeptWord(parameter)) {
-      rest.push_back(parameter);
-      continue;
-    }
-    const std::string_view text = std::string_view(parameter).substr(kPrefix.size());
-    const std::size_t equals = text.find('=');
-    const std::string_view name = text.substr(0, equals);
-    const Option* option = nullptr;
-    for (const Option& candidate : kOptions) {
-      if (candidate.name == name) option = &candidate;
-    }
+    if (!isOption(parameter)) continue;
+    const Option* option = findOption(parameter);
     if (option == nullptr) refuse(console, "Unknown option: ", parameter);
-    const std::string_view value = equals == std::string_view::npos ? std::string_view{} : text.substr(equals + 1);
+    const std::size_t equals = parameter.find('=');
+    const std::string_view value =
+        equals == std::string::npos ? std::string_view{} : std::string_view(parameter).substr(equals + 1);
     if (!option->take(value, settings)) {
-      refuse(console, std::string(kBadValue) + "--" + std::string(name) + ": ", parameter);
+      refuse(console, std::string(kBadValue) + "--" + std::string(option->name) + ": ", parameter);
     }
     settings.givenOptions |= optionBit(*option);
   }
-  return rest;
 }
 
 bool applyExtensionKey(Console& console, std::string_view key, std::string_view value, ExtensionSettings& settings) {

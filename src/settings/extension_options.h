@@ -32,12 +32,12 @@ struct ExtensionSettings {
   bool wantsDays() const { return !jsonPath.empty() || !csvPath.empty() || !htmlPath.empty(); }
 };
 
-// The parameters without the extension options, which go into settings.
-// --help and --version stay among the parameters. An option this program
-// does not know, or a value it cannot take, ends the run with Aborted after
+// Takes the extension options among the parameters into settings. Every
+// parameter that starts with "-" is an option, but for --help, --version and
+// -h (any case), which stay the board's words. An option this program does
+// not know, or a value it cannot take, ends the run with Aborted after
 // "Unknown option: " or "Bad value for --name: " and the parameter.
-std::vector<std::string> takeExtensionOptions(Console& console, std::span<const std::string> params,
-                                              ExtensionSettings& settings);
+void takeExtensionOptions(Console& console, std::span<const std::string> params, ExtensionSettings& settings);
 
 // A configuration file's KEY=value line for an extension option (value as
 // written, blanks around it dropped): false when key is none of theirs. A
@@ -49,8 +49,9 @@ bool applyExtensionKey(Console& console, std::string_view key, std::string_view 
 // address. A missing one ends the run with Aborted.
 void checkExtensionSettings(Console& console, const ExtensionSettings& settings);
 
-// The parameters without anything written GNU style but --help and
-// --version, unchecked: what the board's own words are.
+// The parameters without the extension options this program knows,
+// unchecked: what the board's own words are, and any unknown option, whose
+// "?" still asks for the help.
 std::vector<std::string> boardParameters(std::span<const std::string> params);
 
 // One console line an entry, after the board's own help, for --help.

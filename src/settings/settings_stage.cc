@@ -1,6 +1,7 @@
 #include "settings/settings_stage.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -61,16 +62,19 @@ ExtensionSettings readViewSettings(Console& console, std::span<const std::string
 
 RunSettings readRunSettings(Console& console, const platform::FileSystem& fs, std::span<const std::string> allParams) {
   SettingsDraft ctx{console, fs, {}};
-  const std::vector<std::string> params = takeExtensionOptions(console, allParams, ctx.settings.extensions);
+  const std::vector<std::string> params = boardParameters(allParams);
   Text255 paramText = parameterText(params);
   if (asksForHelp(params, paramText)) {
     printHelp(ctx.console);
     if (isParameter(params, "--HELP")) printExtensionHelp(ctx.console);
     endRun(ExitCode::HelpShown);
   }
+  // Before any file is read: a mistyped option must not leave the run to the switches.
+  takeExtensionOptions(console, allParams, ctx.settings.extensions);
 
-  if (findText("@", paramText) != 0) readConfigFile(ctx, paramText);
-  parseSwitches(ctx, params);
+  const std::optional<ConfigMark> configMark = findConfigMark(params);
+  if (configMark) readConfigFile(ctx, paramText);
+  parseSwitches(ctx, params, configMark);
   applyDefaults(ctx.settings);
   validateSettings(ctx);
   checkExtensionSettings(ctx.console, ctx.settings.extensions);

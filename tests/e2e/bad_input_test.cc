@@ -308,5 +308,36 @@ TEST(BadInput, EveryDamagedBoardEndsWithACodeAndItsMessage) {
   }
 }
 
+// Command lines that once purged the log or stripped colours through a
+// switch text inside a path or a mistyped option: a typo is refused before
+// any file is read, and the configuration file's path sets no switch.
+TEST(BadInput, MisreadCommandLinesNeverTouchTheLog) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string outputHas;
+  } cases[] = {
+      {{"/N", "-html=/srv/www/pages/t.html"}, 7, "\r\n\r\nUnknown option: -html=/srv/www/pages/t.html\r\n\r\n"},
+      {{"@MISSING.CFG", "-x"}, 7, "\r\n\r\nUnknown option: -x\r\n\r\n"},
+      {{"@C:/BBS/sysop/post.cfg"}, 0, "\r\n^3Fido^5 Sysops "},
+      {{"/N@C:/BBS/sysop/post.cfg"}, 0, "\r\n^3Fido^5 Sysops "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    E2eBoard board;
+    board.addBase("^3Fido^5 Sysops", "FIDOSYS", kEchoMail);
+    board.writeLog(kGoodLog);
+    board.dir.write("BBS/SYSOP/POST.CFG", "DOECHOMAIL=YES\r\n");
+    ProgramRun run = board.run(c.args);
+    EXPECT_EQ(run.exitCode, c.code) << run.output;
+    EXPECT_NE((c.code == 0 ? board.report() : run.output).find(c.outputHas), std::string::npos)
+        << run.output << board.report();
+    EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), kGoodLog);
+    if (c.code != 0) {
+      EXPECT_EQ(board.report(), "<missing>");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -51,13 +51,50 @@ TEST(ExtensionOptions, UnknownOptionsAndBadValuesEndTheRun) {
       {{"--"}, "Unknown option: --"},
       {{"--json"}, "Bad value for --json: --json"},
       {{"--csv="}, "Bad value for --csv: --csv="},
-      // Checked before the help, so a script learns of the typing error.
-      {{"?", "--bogus"}, "Unknown option: --bogus"},
   };
   for (const Case& c : cases) {
     SettingsHarness h;
     EXPECT_EQ(runSettings(h, c.params), ExitCode::Aborted) << c.message;
     EXPECT_EQ(h.output(), c.message + "\r\n\r\n");
+  }
+}
+
+// A parameter that starts with "-" is an option: a typo such as "-html=" for
+// "--html=" never reaches the switch loop, where the "/p" of "/pages" would
+// purge the log. The refusal comes before any file is read.
+TEST(ExtensionOptions, EveryDashParameterIsAnOptionAndUnknownOnesAreRefused) {
+  struct Case {
+    std::vector<std::string> params;
+    std::string refused;
+  } cases[] = {
+      {{"/N", "-html=/srv/www/pages/t.html"}, "-html=/srv/www/pages/t.html"},
+      {{"@MISSING.CFG", "-x"}, "-x"},
+      {{"-N", "/G"}, "-N"},
+      {{"-"}, "-"},
+      {{"-hx"}, "-hx"},
+      {{"-help"}, "-help"},
+      {{"-version"}, "-version"},
+      {{"/N", "-/P"}, "-/P"},
+  };
+  for (const Case& c : cases) {
+    SettingsHarness h;
+    EXPECT_EQ(runSettings(h, c.params), ExitCode::Aborted) << c.refused;
+    EXPECT_EQ(h.output(), "Unknown option: " + c.refused + "\r\n\r\n");
+    EXPECT_FALSE(h.settings.purgeLog);
+  }
+}
+
+// The help comes first, whatever else the command line holds: a "?" in an
+// unknown option counts, one in a known option's value does not.
+TEST(ExtensionOptions, AQuestionMarkShowsTheHelpBeforeAnyRefusal) {
+  const std::vector<std::vector<std::string>> asks = {
+      {"--bogus", "?"}, {"?", "--bogus"}, {"-x", "/?"}, {"-?"}, {"--bogus?"}, {"--days=x", "?"}, {"-h"},
+  };
+  for (const auto& params : asks) {
+    SCOPED_TRACE(params.front());
+    SettingsHarness h;
+    EXPECT_EQ(runSettings(h, params), ExitCode::HelpShown);
+    EXPECT_EQ(h.output().rfind("QUORVEX [/S:path]", 0), 0u) << h.output();
   }
 }
 
