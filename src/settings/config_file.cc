@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "settings/extension_options.h"
 #include "settings/path_settings.h"
+#include "text/byte_order_mark.h"
 #include "text/config_line.h"
 #include "text/short_text.h"
 #include "text/text_ops.h"
@@ -97,7 +98,8 @@ void readConfigFile(SettingsDraft& ctx, std::string_view paramText) {
   platform::HostFile file = ctx.fs.openRead(name);
   requireIo(console, file.isOpen(), "opening", name);
 
-  TextReader reader(file);
+  WithoutByteOrderMark text(file);
+  TextReader reader(text);
   auto stopOnReadError = [&] {
     if (checkIo(console, !reader.failed(), "reading", kConfigWords)) {
       file.close();

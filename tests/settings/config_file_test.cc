@@ -46,6 +46,10 @@ TEST(ConfigFile, KeysAndWords) {
        kDefaults},
       {"DONETMAIL=YES;=NO\r\n", "status= log=|TELEMAIL.LOG skip= report=QUOR.VEX flags=NE"},
       {"NOSUCHKEY=YES\r\n=C:\\X\r\nSTATUSDIR C:\\X\r\nDONETMAIL==YES\r\nSTATUS DIR=C:\\X\r\n", kDefaults},
+      // A Windows editor's byte order mark opens the text: the first key still counts.
+      {"\xEF\xBB\xBF"
+       "DONETMAIL=YES\r\n",
+       "status= log=|TELEMAIL.LOG skip= report=QUOR.VEX flags=NE"},
       // Unix line ends read as well; nothing after a Ctrl-Z is read.
       {"DONETMAIL=YES\nPURGELOG=YES\n\x1aSTATUSDIR=C:\\X\r\n",
        "status= log=|TELEMAIL.LOG skip= report=QUOR.VEX flags=NEP"},
