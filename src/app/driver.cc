@@ -108,8 +108,8 @@ ExitCode runQuorvex(std::span<const std::string> params, std::ostream& out) {
   if (asksForHistoryView(params)) {
     // A view goes to scripts as it is: no banner before it.
     try {
-      const ExtensionSettings view = readViewSettings(console, params);
       const platform::LocalTime now = platform::localNow();
+      const ExtensionSettings view = readViewSettings(console, params, {now.year, now.month, now.day});
       showHistory(console, view.historyPath, view.view, {now.year, now.month, now.day});
       return ExitCode::Done;
     } catch (const RunExit& exit) {

@@ -32,6 +32,19 @@ void reportOutOfMemory(Console& console) {
   console.line();
 }
 
+void exitRefused(Console& console, std::string_view reason, std::string_view typed) {
+  console.line(std::string(reason).append(": ").append(typed));
+  console.line();
+  endRun(ExitCode::Aborted);
+}
+
+void exitBadValue(Console& console, std::string_view name, std::string_view typed, std::string_view accepted) {
+  console.line(std::string("Bad value for ").append(name).append(": ").append(typed));
+  console.line(std::string(name).append(" takes ").append(accepted).append("."));
+  console.line();
+  endRun(ExitCode::Aborted);
+}
+
 void exitNotFound(Console& console, std::string_view fileName, ExitCode code) {
   console.line();
   console.line(std::string("Can't find ").append(fileName));

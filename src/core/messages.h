@@ -24,6 +24,25 @@ void requireIo(Console& console, bool ok, std::string_view operation, std::strin
 // lines, written without asking for more.
 void reportOutOfMemory(Console& console);
 
+// The reasons a command line is refused, each shown in front of the text it
+// refuses.
+inline constexpr std::string_view kUnknownOption = "Unknown option";
+inline constexpr std::string_view kViewOptionWithoutView = "Only a view of the history (--show) takes this option";
+inline constexpr std::string_view kPostOptionWithoutPost = "Only a post (--post) takes this option";
+inline constexpr std::string_view kRangeReversed = "The range ends before it starts";
+// Follows "--show=VIEW".
+inline constexpr std::string_view kNotTakenByTheView = " does not take this option";
+
+// Refuses what was typed: "<reason>: <typed>" and an empty line, then the
+// end of the run with Aborted.
+[[noreturn]] void exitRefused(Console& console, std::string_view reason, std::string_view typed);
+
+// A value an option or a configuration key cannot take: "Bad value for
+// <name>: <typed>", "<name> takes <accepted>." and an empty line, then the
+// end of the run with Aborted.
+[[noreturn]] void exitBadValue(Console& console, std::string_view name, std::string_view typed,
+                               std::string_view accepted);
+
 // Prints "Can't find <fileName>" and ends the run with code.
 [[noreturn]] void exitNotFound(Console& console, std::string_view fileName, ExitCode code);
 

@@ -36,7 +36,9 @@ struct ExtensionSettings {
 // parameter that starts with "-" is an option, but for --help, --version and
 // -h (any case), which stay the board's words. An option this program does
 // not know, or a value it cannot take, ends the run with Aborted after
-// "Unknown option: " or "Bad value for --name: " and the parameter.
+// "Unknown option: " or "Bad value for --name: " and the parameter (and what
+// the option takes); so does a view option without --show, or one the view
+// asked for does not use.
 void takeExtensionOptions(Console& console, std::span<const std::string> params, ExtensionSettings& settings);
 
 // A configuration file's KEY=value line for an extension option (value as
@@ -45,9 +47,14 @@ void takeExtensionOptions(Console& console, std::span<const std::string> params,
 // take ends the run with Aborted after "Bad value for KEY: " and the value.
 bool applyExtensionKey(Console& console, std::string_view key, std::string_view value, ExtensionSettings& settings);
 
-// The checks that need every option and key read: --post needs the board's
-// address. A missing one ends the run with Aborted.
-void checkExtensionSettings(Console& console, const ExtensionSettings& settings);
+// The checks that need every option and key read: a --post-* option needs
+// --post (or POSTDIR), and --post needs the board's address. A failed one
+// ends the run with Aborted.
+void checkExtensionSettings(Console& console, std::span<const std::string> params, const ExtensionSettings& settings);
+
+// A view's range must not end before it starts (--since after --until, the
+// days counted back from today); such a range ends the run with Aborted.
+void checkViewRange(Console& console, const HistoryViewSettings& view, const CalendarDay& today);
 
 // The parameters without the extension options this program knows,
 // unchecked: what the board's own words are, and any unknown option, whose

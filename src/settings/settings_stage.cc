@@ -49,7 +49,7 @@ bool asksForHistoryView(std::span<const std::string> allParams) {
   return false;
 }
 
-ExtensionSettings readViewSettings(Console& console, std::span<const std::string> allParams) {
+ExtensionSettings readViewSettings(Console& console, std::span<const std::string> allParams, const CalendarDay& today) {
   ExtensionSettings settings;
   takeExtensionOptions(console, allParams, settings);
   if (settings.historyPath.empty()) {
@@ -57,6 +57,7 @@ ExtensionSettings readViewSettings(Console& console, std::span<const std::string
     console.line();
     endRun(ExitCode::Aborted);
   }
+  checkViewRange(console, settings.view, today);
   return settings;
 }
 
@@ -77,7 +78,7 @@ RunSettings readRunSettings(Console& console, const platform::FileSystem& fs, st
   parseSwitches(ctx, params, configMark);
   applyDefaults(ctx.settings);
   validateSettings(ctx);
-  checkExtensionSettings(ctx.console, ctx.settings.extensions);
+  checkExtensionSettings(ctx.console, allParams, ctx.settings.extensions);
   return ctx.settings;
 }
 

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "core/calendar.h"
 #include "core/console.h"
 #include "platform/file_system.h"
 #include "settings/run_settings.h"
@@ -21,9 +22,10 @@ bool asksForVersion(std::span<const std::string> params);
 bool asksForHistoryView(std::span<const std::string> params);
 
 // The extension options of a view of the traffic history; the board's own
-// parameters play no part in it. An option it does not know, a bad value or
-// a view without --history ends the run with Aborted.
-ExtensionSettings readViewSettings(Console& console, std::span<const std::string> allParams);
+// parameters play no part in it. An option it does not know, a bad value, a
+// view without --history or a range that ends before it starts (counted back
+// from today) ends the run with Aborted.
+ExtensionSettings readViewSettings(Console& console, std::span<const std::string> allParams, const CalendarDay& today);
 
 // The run's settings from the parameters, or the end of the run: HelpShown
 // for "?" (or --help / -h), ConfigNotFound or IoError for the configuration
