@@ -16,6 +16,7 @@
 #include "platform/signals.h"
 #include "report/history_views.h"
 #include "report/log_purge.h"
+#include "report/output_targets.h"
 #include "report/packet_post.h"
 #include "report/report_file.h"
 #include "report/report_layout.h"
@@ -45,6 +46,17 @@ void runStages(Console& console, const platform::FileSystem& fs, std::span<const
   const BaseTable bases = readBaseTable(console, fs, board.boardsPath, selection);
   requireSelectedBases(console, bases);
 
+  const ExtensionSettings& extensions = settings.extensions;
+  const DataFileTarget dataFiles[] = {
+      {"--json", extensions.jsonPath}, {"--csv", extensions.csvPath}, {"--html", extensions.htmlPath}};
+  checkOutputTargets(
+      console, fs,
+      {.logPath = files.logPath,
+       .reportPath = settings.reportPath,
+       .dataFiles = dataFiles,
+       .historyPath = extensions.historyPath,
+       .postDir = extensions.post.wanted() ? std::string_view(extensions.post.dir) : std::string_view()});
+
   // The ledger adds the whole log, holding its write lock until the commit;
   // the lines it shares with the window are read once, by the scan.
   std::unique_ptr<history::LedgerRun> ledger;
@@ -65,7 +77,6 @@ void runStages(Console& console, const platform::FileSystem& fs, std::span<const
   writeReport(console, reportFile, report);
   closeReportFile(console, reportFile);
 
-  const ExtensionSettings& extensions = settings.extensions;
   std::optional<TrafficData> traffic;
   if (extensions.wantsDays()) {
     traffic = gatherTraffic(board.bbsName, selection, dates, scan, platform::localTimeIso8601());

@@ -61,4 +61,20 @@ void exitHistoryError(Console& console, std::string_view operation, std::string_
   endRun(ExitCode::IoError);
 }
 
+void exitOutputRefused(Console& console, std::string_view option, std::string_view path, OutputRefusal why) {
+  std::string message = "Refusing ";
+  message.append(option).append("=").append(path).append(": ");
+  message.append(why == OutputRefusal::FileInUse ? "this run reads or writes that file"
+                                                 : "not a regular file or a character device");
+  console.line(message);
+  console.line();
+  endRun(ExitCode::Aborted);
+}
+
+void exitHistoryNeedsRegularLog(Console& console, std::string_view logPath) {
+  console.line(std::string("A traffic history needs a regular file as the mail log: ").append(logPath));
+  console.line();
+  endRun(ExitCode::Aborted);
+}
+
 }  // namespace qv

@@ -52,4 +52,20 @@ inline constexpr std::string_view kNotTakenByTheView = " does not take this opti
 [[noreturn]] void exitHistoryError(Console& console, std::string_view operation, std::string_view databasePath,
                                    std::string_view reason);
 
+// Why a file the run would make for the host is not made.
+enum class OutputRefusal {
+  FileInUse,  // it is a file the run reads or writes (or another output)
+  NotAFile,   // neither a regular file nor a character device
+};
+
+// Prints "Refusing <option>=<path>: " and the reason, an empty line, and
+// ends the run with Aborted, before anything was written.
+[[noreturn]] void exitOutputRefused(Console& console, std::string_view option, std::string_view path,
+                                    OutputRefusal why);
+
+// A traffic history is asked for while the mail log is a pipe or a device:
+// "A traffic history needs a regular file as the mail log: <logPath>", an
+// empty line, and the end of the run with Aborted, before the log is read.
+[[noreturn]] void exitHistoryNeedsRegularLog(Console& console, std::string_view logPath);
+
 }  // namespace qv
