@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bbs/skip_file.h"
@@ -98,11 +99,32 @@ void checkSettings(const qv::RunSettings& s) {
   FUZZ_CHECK(s.logName.view().find_first_of("\\:") == std::string_view::npos);
 }
 
-// The purge rule, restated plainly: a parameter (as far as it is read) sets
-// /P when it holds "/P" in front of every path switch it holds.
+// Where the "@" that names the configuration file stands, restated plainly:
+// the first one within the first 255 characters of the parameters joined,
+// each after a blank; the parameter that holds it and its place there, or
+// npos for both when there is none.
+std::pair<std::size_t, std::size_t> configMark(const std::vector<std::string>& params) {
+  std::string joined;
+  for (const std::string& param : params) joined += " " + param;
+  const std::size_t at = joined.substr(0, 255).find('@');
+  if (at == std::string::npos) return {std::string::npos, std::string::npos};
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    start += 1;
+    if (at < start + params[i].size()) return {i, at - start};
+    start += params[i].size();
+  }
+  return {std::string::npos, std::string::npos};
+}
+
+// The purge rule, restated plainly: a parameter (as far as it is read, and
+// in front of the configuration file's "@") sets /P when it holds "/P" in
+// front of every path switch it holds.
 bool purgeByRule(const std::vector<std::string>& params) {
-  for (const std::string& param : params) {
-    std::string upper = param.substr(0, 255);
+  const auto [markParam, markAt] = configMark(params);
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    std::string upper = params[i].substr(0, 255);
+    if (i == markParam) upper = upper.substr(0, markAt);
     for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     const std::size_t purge = upper.find("/P");
     if (purge == std::string::npos) continue;

@@ -17,6 +17,7 @@
 #include "platform/signals.h"
 #include "report/history_views.h"
 #include "report/log_purge.h"
+#include "report/output_targets.h"
 #include "report/packet_post.h"
 #include "report/report_file.h"
 #include "report/report_layout.h"
@@ -47,6 +48,17 @@ void runStages(Console& console, const platform::FileSystem& fs, std::span<const
   const BaseTable bases = readBaseTable(console, fs, board.boardsPath, selection);
   requireSelectedBases(console, bases);
 
+  const ExtensionSettings& extensions = settings.extensions;
+  const DataFileTarget dataFiles[] = {
+      {"--json", extensions.jsonPath}, {"--csv", extensions.csvPath}, {"--html", extensions.htmlPath}};
+  checkOutputTargets(
+      console, fs,
+      {.logPath = files.logPath,
+       .reportPath = settings.reportPath,
+       .dataFiles = dataFiles,
+       .historyPath = extensions.historyPath,
+       .postDir = extensions.post.wanted() ? std::string_view(extensions.post.dir) : std::string_view()});
+
   // The ledger adds the whole log, holding its write lock until the commit;
   // the lines it shares with the window are read once, by the scan.
   std::unique_ptr<history::LedgerRun> ledger;
@@ -67,7 +79,6 @@ void runStages(Console& console, const platform::FileSystem& fs, std::span<const
   writeReport(console, reportFile, report);
   closeReportFile(console, reportFile);
 
-  const ExtensionSettings& extensions = settings.extensions;
   std::optional<TrafficData> traffic;
   if (extensions.wantsDays()) {
     traffic = gatherTraffic(board.bbsName, selection, dates, scan, platform::localTimeIso8601());
@@ -120,9 +131,9 @@ ExitCode showView(Console& console, std::span<const std::string> params) {
         return ExitCode::Aborted;
       }
     }
-    const ExtensionSettings view = readViewSettings(console, fs.get(), params);
     const platform::LocalTime now = platform::localNow();
     const CalendarDay today{now.year, now.month, now.day};
+    const ExtensionSettings view = readViewSettings(console, fs.get(), params, today);
     if (!view.post.wanted()) {
       showHistory(console, view.historyPath, view.view, today);
       return ExitCode::Done;

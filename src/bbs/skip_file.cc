@@ -4,6 +4,7 @@
 
 #include "core/messages.h"
 #include "platform/host_file.h"
+#include "text/byte_order_mark.h"
 #include "text/config_line.h"
 #include "text/text_ops.h"
 #include "text/text_reader.h"
@@ -17,7 +18,8 @@ SkipList loadSkipList(Console& console, const platform::FileSystem& fs, std::str
   platform::HostFile file = fs.openRead(skipPath);
   requireIo(console, file.isOpen(), "opening", skipPath);
 
-  TextReader reader(file);
+  WithoutByteOrderMark text(file);
+  TextReader reader(text);
   while (!reader.atEnd()) {
     ShortText<8> entry = readConfigLine(reader);
     requireIo(console, !reader.failed(), "reading", skipPath);

@@ -32,6 +32,19 @@ void reportOutOfMemory(Console& console) {
   console.line();
 }
 
+void exitRefused(Console& console, std::string_view reason, std::string_view typed) {
+  console.line(std::string(reason).append(": ").append(typed));
+  console.line();
+  endRun(ExitCode::Aborted);
+}
+
+void exitBadValue(Console& console, std::string_view name, std::string_view typed, std::string_view accepted) {
+  console.line(std::string("Bad value for ").append(name).append(": ").append(typed));
+  console.line(std::string(name).append(" takes ").append(accepted).append("."));
+  console.line();
+  endRun(ExitCode::Aborted);
+}
+
 void exitNotFound(Console& console, std::string_view fileName, ExitCode code) {
   console.line();
   console.line(std::string("Can't find ").append(fileName));
@@ -46,6 +59,22 @@ void exitHistoryError(Console& console, std::string_view operation, std::string_
   console.line(reason);
   console.line();
   endRun(ExitCode::IoError);
+}
+
+void exitOutputRefused(Console& console, std::string_view option, std::string_view path, OutputRefusal why) {
+  std::string message = "Refusing ";
+  message.append(option).append("=").append(path).append(": ");
+  message.append(why == OutputRefusal::FileInUse ? "this run reads or writes that file"
+                                                 : "not a regular file or a character device");
+  console.line(message);
+  console.line();
+  endRun(ExitCode::Aborted);
+}
+
+void exitHistoryNeedsRegularLog(Console& console, std::string_view logPath) {
+  console.line(std::string("A traffic history needs a regular file as the mail log: ").append(logPath));
+  console.line();
+  endRun(ExitCode::Aborted);
 }
 
 }  // namespace qv

@@ -24,6 +24,25 @@ void requireIo(Console& console, bool ok, std::string_view operation, std::strin
 // lines, written without asking for more.
 void reportOutOfMemory(Console& console);
 
+// The reasons a command line is refused, each shown in front of the text it
+// refuses.
+inline constexpr std::string_view kUnknownOption = "Unknown option";
+inline constexpr std::string_view kViewOptionWithoutView = "Only a view of the history (--show) takes this option";
+inline constexpr std::string_view kPostOptionWithoutPost = "Only a post (--post) takes this option";
+inline constexpr std::string_view kRangeReversed = "The range ends before it starts";
+// Follows "--show=VIEW".
+inline constexpr std::string_view kNotTakenByTheView = " does not take this option";
+
+// Refuses what was typed: "<reason>: <typed>" and an empty line, then the
+// end of the run with Aborted.
+[[noreturn]] void exitRefused(Console& console, std::string_view reason, std::string_view typed);
+
+// A value an option or a configuration key cannot take: "Bad value for
+// <name>: <typed>", "<name> takes <accepted>." and an empty line, then the
+// end of the run with Aborted.
+[[noreturn]] void exitBadValue(Console& console, std::string_view name, std::string_view typed,
+                               std::string_view accepted);
+
 // Prints "Can't find <fileName>" and ends the run with code.
 [[noreturn]] void exitNotFound(Console& console, std::string_view fileName, ExitCode code);
 
@@ -32,5 +51,21 @@ void reportOutOfMemory(Console& console);
 // and the end of the run with IoError.
 [[noreturn]] void exitHistoryError(Console& console, std::string_view operation, std::string_view databasePath,
                                    std::string_view reason);
+
+// Why a file the run would make for the host is not made.
+enum class OutputRefusal {
+  FileInUse,  // it is a file the run reads or writes (or another output)
+  NotAFile,   // neither a regular file nor a character device
+};
+
+// Prints "Refusing <option>=<path>: " and the reason, an empty line, and
+// ends the run with Aborted, before anything was written.
+[[noreturn]] void exitOutputRefused(Console& console, std::string_view option, std::string_view path,
+                                    OutputRefusal why);
+
+// A traffic history is asked for while the mail log is a pipe or a device:
+// "A traffic history needs a regular file as the mail log: <logPath>", an
+// empty line, and the end of the run with Aborted, before the log is read.
+[[noreturn]] void exitHistoryNeedsRegularLog(Console& console, std::string_view logPath);
 
 }  // namespace qv

@@ -8,7 +8,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/file_place.h"
 #include "platform/host_file.h"
 
 namespace qv::platform {
@@ -70,6 +72,13 @@ class FileSystem {
   // while it is replaced or erased are added to the new one. Gives the
   // number of bytes kept, or -1 when the file was left as it was.
   virtual std::int64_t dropFront(std::string_view path, const HostFile& old, std::uint64_t from) const = 0;
+
+  // Where path leads on the host, for comparing it with the host's own
+  // paths before anything is written.
+  virtual FilePlace placeOf(std::string_view path) const = 0;
+  // Every file opened for reading so far (the board's data, the skip and
+  // the configuration file, the log), under whatever name.
+  virtual std::vector<FileId> filesRead() const = 0;
 };
 
 }  // namespace qv::platform

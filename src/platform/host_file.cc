@@ -91,10 +91,14 @@ bool HostFile::sync() {
   return errno == EINVAL || errno == EROFS || errno == ENOTSUP;  // nothing there to sync
 }
 
+FileId fileIdOf(const struct ::stat& status) {
+  return FileId::ofHost(static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino));
+}
+
 FileId HostFile::id() const {
   struct stat st {};
   if (fd_ < 0 || ::fstat(fd_, &st) != 0) return {};
-  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  return fileIdOf(st);
 }
 
 std::int64_t HostFile::size() const {

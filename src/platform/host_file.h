@@ -9,6 +9,8 @@
 
 #include "text/byte_source.h"
 
+struct stat;
+
 namespace qv::platform {
 
 // How long a run waits for a file another run holds before it gives up: a
@@ -16,12 +18,32 @@ namespace qv::platform {
 // holder this slow is wedged, and waiting on would hang every later run.
 inline constexpr std::chrono::seconds kLockWait{10};
 
-// Which file a name stood for: the same host file under any of its names.
-struct FileId {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
+// Which file a name stood for: the same host file under any of its names,
+// hard links included. Only the platform knows what it is made of (here the
+// device and inode numbers; a Windows host would give the volume's serial
+// and the file's index); the rest of the program only compares two.
+class FileId {
+ public:
+  FileId() = default;  // no file
+  static FileId ofHost(std::uint64_t volume, std::uint64_t index) {
+    FileId id;
+    id.volume_ = volume;
+    id.index_ = index;
+    id.known_ = true;
+    return id;
+  }
+  // False for the value that names no file.
+  bool known() const { return known_; }
   friend bool operator==(const FileId&, const FileId&) = default;
+
+ private:
+  std::uint64_t volume_ = 0;
+  std::uint64_t index_ = 0;
+  bool known_ = false;
 };
+
+// The identity of the file a host's stat() or fstat() described.
+FileId fileIdOf(const struct ::stat& status);
 
 class HostFile final : public ByteSource, public PositionedSource {
  public:
@@ -56,7 +78,7 @@ class HostFile final : public ByteSource, public PositionedSource {
   // Flushes what was written to the disk; true where the host cannot (a
   // device).
   bool sync();
-  // The file's identity; all 0 when it is not open.
+  // The file's identity; none when it is not open.
   FileId id() const;
 
   std::int64_t size() const;  // -1 on failure

@@ -7,7 +7,34 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/file_place.h"
+#include "platform/leftovers.h"
+
 namespace qv::platform {
+namespace {
+
+// Writes bytes into the character device at hostPath where it is; anything
+// that is not one by the time it is open is left as it was.
+bool writeIntoDevice(const std::string& hostPath, std::string_view bytes) {
+  const int fd = ::open(hostPath.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const int flags = ::fcntl(fd, F_GETFL);
+  bool ok = ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && flags >= 0 &&
+            ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && writeAll(fd, bytes);
+  ok = ::close(fd) == 0 && ok;
+  return ok;
+}
+
+// The temporary names for the file at hostPath: ".NAME.PID.tmp" beside it.
+TemporaryName temporaryNameBeside(const std::string& hostPath) {
+  const std::size_t slash = hostPath.rfind('/');
+  const std::string base = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+  return {.prefix = "." + base + ".", .suffix = ".tmp"};
+}
+
+}  // namespace
+
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -20,12 +47,22 @@ bool writeAll(int fd, std::string_view bytes) {
 
 bool replaceHostFile(const std::string& hostPath, std::string_view bytes) {
   if (hostPath.empty() || hostPath.back() == '/') return false;
+  const FilePlace place = placeOf(hostPath);
+  const OutputWay way = outputWayAt(place);
+  if (way == OutputWay::InPlace) return writeIntoDevice(hostPath, bytes);
+  if (way == OutputWay::Refused) return false;
+
   // Beside the target, so the rename stays on one file system; the process
-  // number keeps two runs from sharing a temporary name.
+  // number keeps two runs from sharing a temporary name, and tells the next
+  // run which ones a killed run left.
   const std::size_t slash = hostPath.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string() : hostPath.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
-  const std::string temp = dir + "." + base + "." + std::to_string(::getpid()) + ".tmp";
+  const TemporaryName kind = temporaryNameBeside(hostPath);
+  const int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return false;
+  removeLeftovers(dirFd, kind);
+  ::close(dirFd);
+  const std::string temp = dir + kind.forThisProcess();
 
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) return false;

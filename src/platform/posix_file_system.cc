@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_place.h"
+#include "platform/leftovers.h"
+
 namespace qv::platform {
 namespace {
 
@@ -140,9 +143,7 @@ std::string matchComponent(const std::string& hostDir, const std::string& compon
 // owner-write bit) is set, whoever runs the program.
 bool isReadOnly(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
 
-FileId idOf(const struct stat& st) {
-  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
+FileId idOf(const struct stat& st) { return fileIdOf(st); }
 
 // The directory a host path lies in ("/" for a file at the root).
 std::string parentOf(const std::string& host) {
@@ -197,9 +198,23 @@ std::string resolvedPath(const std::string& path) {
   return real ? std::string(real.get()) : path;
 }
 
+// The names of the files a purge makes beside the log: the log moved aside
+// to be erased, or its rest while it is copied.
+const TemporaryName kBesideLog{.prefix = ".quorvex-", .suffix = "-", .counted = true};
+
 // A name for a new file beside host that no file has yet.
 std::string besideName(const std::string& host, int attempt) {
-  return parentOf(host) + "/.quorvex-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+  return parentOf(host) + "/" + kBesideLog.forThisProcess(static_cast<unsigned>(attempt));
+}
+
+// What purges killed part way left beside the log at host: a log moved
+// aside (its traffic reported) or a partial copy of its rest (the log
+// itself still whole).
+void removeLeftoversBeside(const std::string& host) {
+  const int dir = ::open(parentOf(host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  removeLeftovers(dir, kBesideLog);
+  ::close(dir);
 }
 
 }  // namespace
@@ -379,6 +394,7 @@ std::int64_t PosixFileSystem::dropFront(std::string_view path, const HostFile& o
   if (from > size) return -1;  // cut short meanwhile: not the file that was read
   const bool erase = from == size;
 
+  removeLeftoversBeside(host);
   // The log is moved aside (to be erased), or its rest copied to a new file
   // beside it; either name is one no file has.
   HostFile rest;
@@ -429,6 +445,11 @@ std::int64_t PosixFileSystem::dropFront(std::string_view path, const HostFile& o
   if (erase) ::unlink(aside.c_str());
   syncDirectoryOf(host);
   return static_cast<std::int64_t>(done - from);
+}
+
+FilePlace PosixFileSystem::placeOf(std::string_view path) const {
+  const std::string host = hostPath(path);
+  return host.empty() ? FilePlace() : platform::placeOf(host);
 }
 
 std::unique_ptr<FileSystem> openHostFileSystem(std::string& error) {

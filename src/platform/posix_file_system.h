@@ -32,6 +32,8 @@ class PosixFileSystem final : public FileSystem {
   HostFile create(std::string_view path) const override;
   std::optional<HostFile> lockDirectoryOf(std::string_view path) const override;
   std::int64_t dropFront(std::string_view path, const HostFile& old, std::uint64_t from) const override;
+  FilePlace placeOf(std::string_view path) const override;
+  std::vector<FileId> filesRead() const override { return readFiles_; }
 
   // The host path a DOS path resolves to (components matched ignoring case);
   // empty when its drive is not mapped.

@@ -8,9 +8,14 @@
 #include <cstdio>
 
 #include "platform/host_output.h"
+#include "platform/leftovers.h"
 
 namespace qv::platform {
 namespace {
+
+// A packet while it is written: a name no taker looks for, and the process
+// number keeps runs apart.
+const TemporaryName kPacketBeingWritten{.prefix = ".quorvex.", .suffix = ".tmp"};
 
 // Gives the file at from the name to unless a file has it: an atomic rename
 // that refuses to replace, or on a file system without one a second link
@@ -44,6 +49,9 @@ bool SpoolDir::hold(const std::string& dir) {
   }
   fd_ = fd;
   dir_ = dir.back() == '/' ? dir : dir + "/";
+  // Half-written packets of runs killed while they posted: no run holds
+  // them now, and the taker never looks at them.
+  removeLeftovers(fd_, kPacketBeingWritten);
   return true;
 }
 
@@ -65,10 +73,7 @@ bool SpoolDir::writeNote(std::string_view name, std::string_view bytes) const {
 std::string SpoolDir::placeNew(std::string_view bytes, const std::function<std::string(unsigned)>& nameFor,
                                unsigned attempts) const {
   if (fd_ < 0) return {};
-  // A name no taker looks for, and the process number keeps runs apart.
-  const std::string temp = ".quorvex." + std::to_string(::getpid()) + ".tmp";
-  // One a crashed run left behind under this number: no run holds it now.
-  ::unlinkat(fd_, temp.c_str(), 0);
+  const std::string temp = kPacketBeingWritten.forThisProcess();
   const int fd = ::openat(fd_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) return {};
   bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;

@@ -31,13 +31,15 @@ bool cutAtEndOfTextMark(platform::HostFile& file) {
 
 }  // namespace
 
+Text255 reportShownPath(const platform::FileSystem& fs, std::string_view reportPath) {
+  if (findText("\\", reportPath) != 0) return Text255(reportPath);
+  std::string dir = fs.currentDirectory();
+  if (dir.empty() || dir.back() != '\\') dir += '\\';
+  return joinText(dir, reportPath);
+}
+
 ReportFile openReportFile(Console& console, const platform::FileSystem& fs, std::string_view reportPath) {
-  ReportFile report{{}, reportPath};
-  if (findText("\\", reportPath) == 0) {
-    std::string dir = fs.currentDirectory();
-    if (dir.empty() || dir.back() != '\\') dir += '\\';
-    report.path = joinText(dir, reportPath);
-  }
+  ReportFile report{{}, reportShownPath(fs, reportPath)};
   console.line("Writing report to " + report.path.str() + ". . .");
 
   platform::HostFile& file = report.file;

@@ -17,6 +17,10 @@ struct ReportFile {
   Text255 path;  // as messages show it: a bare name completed by the current directory
 };
 
+// The report's path as messages show it: a name without a directory is
+// completed by the current directory.
+Text255 reportShownPath(const platform::FileSystem& fs, std::string_view reportPath);
+
 // Announces the report and opens the file at reportPath for writing at its
 // end (cutting a trailing end-of-text mark first) or creates it. The file is
 // held for this run alone until it is closed, so runs started together

@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "settings/extension_options.h"
 #include "settings/path_settings.h"
+#include "text/byte_order_mark.h"
 #include "text/config_line.h"
 #include "text/short_text.h"
 #include "text/text_ops.h"
@@ -49,6 +50,18 @@ std::string configFileName(std::string_view paramText) {
 }
 
 }  // namespace
+
+std::optional<ConfigMark> findConfigMark(std::span<const std::string> params) {
+  std::size_t joined = 0;  // characters of the joined text so far
+  for (std::size_t i = 0; i < params.size() && joined < kMaxText; ++i) {
+    ++joined;  // the blank in front of each parameter
+    const std::string_view seen = std::string_view(params[i]).substr(0, kMaxText - joined);
+    const std::size_t at = seen.find('@');
+    if (at != std::string_view::npos) return ConfigMark{i, at};
+    joined += seen.size();
+  }
+  return std::nullopt;
+}
 
 void applyConfigLine(SettingsDraft& ctx, std::string_view line) {
   RunSettings& s = ctx.settings;
@@ -93,7 +106,8 @@ void readConfigLines(Console& console, const platform::FileSystem& fs, std::stri
   platform::HostFile file = fs.openRead(name);
   requireIo(console, file.isOpen(), "opening", name);
 
-  TextReader reader(file);
+  WithoutByteOrderMark text(file);
+  TextReader reader(text);
   auto stopOnReadError = [&] {
     if (checkIo(console, !reader.failed(), "reading", kConfigWords)) {
       file.close();

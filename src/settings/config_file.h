@@ -1,6 +1,10 @@
 // The "@" configuration file: KEY=VALUE lines that preset the switches.
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "core/console.h"
@@ -9,6 +13,18 @@
 #include "settings/settings_draft.h"
 
 namespace qv {
+
+// Where the "@" that names the configuration file stands: the parameter
+// that holds it and its place in that parameter.
+struct ConfigMark {
+  std::size_t parameter = 0;
+  std::size_t at = 0;
+};
+
+// The first "@" of the parameters joined, each after a blank, as far as the
+// first 255 characters of that text reach; nullopt when they hold none. It
+// is the "@" readConfigFile takes the name after.
+std::optional<ConfigMark> findConfigMark(std::span<const std::string> params);
 
 // Reads the configuration file named after the first '@' of paramText (up to
 // the next blank, upper-cased) into ctx.settings. Ends the run with

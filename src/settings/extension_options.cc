@@ -1,10 +1,12 @@
 #include "settings/extension_options.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include "core/exit_code.h"
+#include "core/messages.h"
 #include "fidonet/packed_message.h"
 #include "fidonet/packet_header.h"
 #include "fidonet/report_post.h"
@@ -14,7 +16,6 @@ namespace qv {
 namespace {
 
 constexpr std::string_view kPrefix = "--";
-constexpr std::string_view kBadValue = "Bad value for ";
 
 // Printable text: no control characters, which would break the packet's
 // lines and fields.
@@ -41,9 +42,13 @@ bool takeText(std::string_view value, std::string& field, std::size_t max) {
   return true;
 }
 
-// A host path: any text at all.
+// A host path: any text but one that looks like a DOS path (a drive letter
+// and colon, or a backslash), which the host would take as a file's name.
 bool takePath(std::string_view value, std::string& field) {
-  if (value.empty()) return false;
+  if (value.empty() || value.find('\\') != std::string_view::npos) return false;
+  const bool driveLetter = value.size() >= 2 && value[1] == ':' &&
+                           ((value[0] >= 'A' && value[0] <= 'Z') || (value[0] >= 'a' && value[0] <= 'z'));
+  if (driveLetter) return false;
   field = value;
   return true;
 }
@@ -101,68 +106,114 @@ constexpr std::array<std::pair<std::string_view, HistoryFormat>, 3> kFormats = {
 constexpr int kMostDays = 3660;
 constexpr int kMostRows = 100000;
 
+// What each kind of value accepts, as a "Bad value" message shows it.
+constexpr std::string_view kHostPathForm = "a path on this host, with no drive letter and no backslash";
+constexpr std::string_view kAddressForm = "an address Z:N/F or Z:N/F.P";
+constexpr std::string_view kDayForm = "a day YYYY-MM-DD, or 1 to 9999 days, weeks or months back: 7d, 4w, 3m";
+
+std::string textForm(std::size_t max) { return "1 to " + std::to_string(max) + " characters, no control character"; }
+
+std::string wordForm(std::size_t max) {
+  return "1 to " + std::to_string(max) + " characters, no blank or control character";
+}
+
+std::string numberForm(int low, int high) {
+  return "a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+}
+
+// "a, b or c".
+template <typename T, std::size_t N>
+std::string wordsForm(const std::array<std::pair<std::string_view, T>, N>& words) {
+  std::string text;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (i > 0) text += i + 1 == N ? " or " : ", ";
+    text += words[i].first;
+  }
+  return text;
+}
+
 constexpr std::size_t kMaxAreaTag = fidonet::kMaxLineColumns - std::string_view("AREA:").size();
 
 // One extension option: its name after "--", its configuration file key
-// (empty for none), its help line and what takes its value (false for a
-// value it cannot take).
+// (empty for none), its help line, what takes its value (false for a value
+// it cannot take) and what values that is.
 struct Option {
   std::string_view name;
   std::string_view key;
   std::string_view help;
   bool (*take)(std::string_view value, ExtensionSettings& settings);
+  std::string (*accepts)();
 };
 
 constexpr std::array<Option, 21> kOptions = {{
     {"json", "", "--json=FILE            Also write the run's traffic as JSON to FILE.",
-     [](std::string_view v, ExtensionSettings& s) { return takePath(v, s.jsonPath); }},
+     [](std::string_view v, ExtensionSettings& s) { return takePath(v, s.jsonPath); },
+     [] { return std::string(kHostPathForm); }},
     {"csv", "", "--csv=FILE             Also write a CSV row per day and base with traffic to FILE.",
-     [](std::string_view v, ExtensionSettings& s) { return takePath(v, s.csvPath); }},
+     [](std::string_view v, ExtensionSettings& s) { return takePath(v, s.csvPath); },
+     [] { return std::string(kHostPathForm); }},
     {"html", "", "--html=FILE            Also write a web page of the run's traffic to FILE.",
-     [](std::string_view v, ExtensionSettings& s) { return takePath(v, s.htmlPath); }},
+     [](std::string_view v, ExtensionSettings& s) { return takePath(v, s.htmlPath); },
+     [] { return std::string(kHostPathForm); }},
     {"post", "POSTDIR", "--post=DIR             Also post the report as a FidoNet packet into DIR.",
-     [](std::string_view v, ExtensionSettings& s) { return takePath(v, s.post.dir); }},
+     [](std::string_view v, ExtensionSettings& s) { return takePath(v, s.post.dir); },
+     [] { return std::string(kHostPathForm); }},
     {"post-address", "POSTADDRESS", "--post-address=Z:N/F.P The board's own address (needed by --post).",
-     [](std::string_view v, ExtensionSettings& s) { return takeAddress(v, s.post.address); }},
+     [](std::string_view v, ExtensionSettings& s) { return takeAddress(v, s.post.address); },
+     [] { return std::string(kAddressForm); }},
     {"post-area", "POSTAREA", "--post-area=TAG        Post into the echo TAG (else as netmail).",
-     [](std::string_view v, ExtensionSettings& s) { return takeWord(v, s.post.area, kMaxAreaTag); }},
+     [](std::string_view v, ExtensionSettings& s) { return takeWord(v, s.post.area, kMaxAreaTag); },
+     [] { return wordForm(kMaxAreaTag); }},
     {"post-to", "POSTTO", "--post-to=NAME         Addressed to NAME (All, or Sysop for netmail).",
-     [](std::string_view v, ExtensionSettings& s) { return takeText(v, s.post.toName, fidonet::kMaxNameLength); }},
+     [](std::string_view v, ExtensionSettings& s) { return takeText(v, s.post.toName, fidonet::kMaxNameLength); },
+     [] { return textForm(fidonet::kMaxNameLength); }},
     {"post-dest", "POSTDEST", "--post-dest=Z:N/F.P    Netmail's and the packet's destination (the board).",
-     [](std::string_view v, ExtensionSettings& s) { return takeAddress(v, s.post.destination); }},
+     [](std::string_view v, ExtensionSettings& s) { return takeAddress(v, s.post.destination); },
+     [] { return std::string(kAddressForm); }},
     {"post-from", "POSTFROM", "--post-from=NAME       Written by NAME (Quorvex).",
-     [](std::string_view v, ExtensionSettings& s) { return takeText(v, s.post.fromName, fidonet::kMaxNameLength); }},
+     [](std::string_view v, ExtensionSettings& s) { return takeText(v, s.post.fromName, fidonet::kMaxNameLength); },
+     [] { return textForm(fidonet::kMaxNameLength); }},
     {"post-subject", "POSTSUBJECT", "--post-subject=TEXT    The subject (Network mail traffic report).",
-     [](std::string_view v, ExtensionSettings& s) { return takeText(v, s.post.subject, fidonet::kMaxSubjectLength); }},
+     [](std::string_view v, ExtensionSettings& s) { return takeText(v, s.post.subject, fidonet::kMaxSubjectLength); },
+     [] { return textForm(fidonet::kMaxSubjectLength); }},
     {"post-origin", "POSTORIGIN", "--post-origin=TEXT     The echomail origin line's text (the board's name).",
-     [](std::string_view v, ExtensionSettings& s) { return takeText(v, s.post.origin, kMaxText); }},
+     [](std::string_view v, ExtensionSettings& s) { return takeText(v, s.post.origin, kMaxText); },
+     [] { return textForm(kMaxText); }},
     {"post-password", "POSTPASSWORD", "--post-password=PW     The packet's password, 8 characters at most.",
-     [](std::string_view v, ExtensionSettings& s) {
-       return takeWord(v, s.post.password, fidonet::kMaxPasswordLength);
-     }},
+     [](std::string_view v, ExtensionSettings& s) { return takeWord(v, s.post.password, fidonet::kMaxPasswordLength); },
+     [] { return wordForm(fidonet::kMaxPasswordLength); }},
     {"history", "", "--history=FILE         Also add the log's traffic to the database FILE.",
-     [](std::string_view v, ExtensionSettings& s) { return takePath(v, s.historyPath); }},
+     [](std::string_view v, ExtensionSettings& s) { return takePath(v, s.historyPath); },
+     [] { return std::string(kHostPathForm); }},
     {"show", "", "--show=VIEW            Show the history instead: days, totals or silent.",
-     [](std::string_view v, ExtensionSettings& s) { return takeWordOf(v, kViews, s.view.show); }},
+     [](std::string_view v, ExtensionSettings& s) { return takeWordOf(v, kViews, s.view.show); },
+     [] { return wordsForm(kViews); }},
     {"days", "", "--days=N               The days view's last N days with traffic (7).",
-     [](std::string_view v, ExtensionSettings& s) { return takeNumber(v, s.view.days, 1, kMostDays); }},
+     [](std::string_view v, ExtensionSettings& s) { return takeNumber(v, s.view.days, 1, kMostDays); },
+     [] { return numberForm(1, kMostDays); }},
     {"since", "", "--since=DAY            Totals from DAY: YYYY-MM-DD, or 7d, 4w, 3m ago.",
-     [](std::string_view v, ExtensionSettings& s) { return takeDay(v, s.view.since); }},
+     [](std::string_view v, ExtensionSettings& s) { return takeDay(v, s.view.since); },
+     [] { return std::string(kDayForm); }},
     {"until", "", "--until=DAY            Totals up to DAY, written as for --since.",
-     [](std::string_view v, ExtensionSettings& s) { return takeDay(v, s.view.until); }},
+     [](std::string_view v, ExtensionSettings& s) { return takeDay(v, s.view.until); },
+     [] { return std::string(kDayForm); }},
     {"sort", "", "--sort=KEY             Totals sorted by name, in, out or total.",
-     [](std::string_view v, ExtensionSettings& s) { return takeWordOf(v, kSorts, s.view.sort); }},
+     [](std::string_view v, ExtensionSettings& s) { return takeWordOf(v, kSorts, s.view.sort); },
+     [] { return wordsForm(kSorts); }},
     {"top", "", "--top=N                Only the first N rows of the totals.",
-     [](std::string_view v, ExtensionSettings& s) { return takeNumber(v, s.view.top, 1, kMostRows); }},
+     [](std::string_view v, ExtensionSettings& s) { return takeNumber(v, s.view.top, 1, kMostRows); },
+     [] { return numberForm(1, kMostRows); }},
     {"silent", "", "--silent=N             Only bases silent for N days or more, each way.",
      [](std::string_view v, ExtensionSettings& s) {
        int days = 0;
        if (!takeNumber(v, days, 0, kMostRows)) return false;
        s.view.silentDays = days;
        return true;
-     }},
+     },
+     [] { return numberForm(0, kMostRows); }},
     {"format", "", "--format=FORMAT        The view as text, csv or json.",
-     [](std::string_view v, ExtensionSettings& s) { return takeWordOf(v, kFormats, s.view.format); }},
+     [](std::string_view v, ExtensionSettings& s) { return takeWordOf(v, kFormats, s.view.format); },
+     [] { return wordsForm(kFormats); }},
 }};
 
 std::uint32_t optionBit(const Option& option) {
@@ -172,13 +223,59 @@ std::uint32_t optionBit(const Option& option) {
 // The board's own words that look like options: they keep their meaning.
 bool isKeptWord(std::string_view parameter) {
   const std::string upper = upperCase(parameter);
-  return upper == "--HELP" || upper == "--VERSION";
+  return upper == "--HELP" || upper == "--VERSION" || upper == "-H";
 }
 
-[[noreturn]] void refuse(Console& console, std::string_view message, std::string_view parameter) {
-  console.line(std::string(message).append(parameter));
-  console.line();
-  endRun(ExitCode::Aborted);
+// Every parameter that starts with a dash is an option, so a typo ("-html="
+// for "--html=") never reaches the switch loop.
+bool isOption(std::string_view parameter) { return parameter.starts_with('-') && !isKeptWord(parameter); }
+
+// The extension option a parameter names, or nullptr for none of them.
+const Option* findOption(std::string_view parameter) {
+  if (!parameter.starts_with(kPrefix)) return nullptr;
+  const std::string_view text = parameter.substr(kPrefix.size());
+  const std::string_view name = text.substr(0, text.find('='));
+  for (const Option& option : kOptions) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
+}
+
+// The views that take each view option, in the order of HistoryView after
+// None; every other option is no view's.
+constexpr std::array<std::pair<std::string_view, std::array<bool, 3>>, 7> kViewOptions = {{
+    {"days", {true, false, false}},
+    {"since", {false, true, false}},
+    {"until", {false, true, false}},
+    {"sort", {false, true, false}},
+    {"top", {false, true, false}},
+    {"silent", {false, false, true}},
+    {"format", {true, true, true}},
+}};
+
+// The word that names a view.
+std::string_view viewWord(HistoryView view) {
+  for (const auto& [word, meaning] : kViews) {
+    if (meaning == view) return word;
+  }
+  return {};
+}
+
+// A view option is refused without --show, and by a view that does not use
+// it: --since given to the days view would be quietly ignored.
+void checkViewOptions(Console& console, std::span<const std::string> params, const ExtensionSettings& settings) {
+  for (const std::string& parameter : params) {
+    const Option* option = findOption(parameter);
+    if (option == nullptr) continue;
+    for (const auto& [name, takenBy] : kViewOptions) {
+      if (name != option->name) continue;
+      const HistoryView show = settings.view.show;
+      if (show == HistoryView::None) exitRefused(console, kViewOptionWithoutView, parameter);
+      if (!takenBy.at(static_cast<std::size_t>(show) - 1)) {
+        exitRefused(console, "--show=" + std::string(viewWord(show)) + std::string(kNotTakenByTheView), parameter);
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -186,34 +283,25 @@ bool isKeptWord(std::string_view parameter) {
 std::vector<std::string> boardParameters(std::span<const std::string> params) {
   std::vector<std::string> board;
   for (const std::string& parameter : params) {
-    if (!parameter.starts_with(kPrefix) || isKeptWord(parameter)) board.push_back(parameter);
+    if (findOption(parameter) == nullptr) board.push_back(parameter);
   }
   return board;
 }
 
-std::vector<std::string> takeExtensionOptions(Console& console, std::span<const std::string> params,
-                                              ExtensionSettings& settings) {
-  std::vector<std::string> rest;
+void takeExtensionOptions(Console& console, std::span<const std::string> params, ExtensionSettings& settings) {
   for (const std::string& parameter : params) {
-    if (!parameter.starts_with(kPrefix) || isKeptWord(parameter)) {
-      rest.push_back(parameter);
-      continue;
-    }
-    const std::string_view text = std::string_view(parameter).substr(kPrefix.size());
-    const std::size_t equals = text.find('=');
-    const std::string_view name = text.substr(0, equals);
-    const Option* option = nullptr;
-    for (const Option& candidate : kOptions) {
-      if (candidate.name == name) option = &candidate;
-    }
-    if (option == nullptr) refuse(console, "Unknown option: ", parameter);
-    const std::string_view value = equals == std::string_view::npos ? std::string_view{} : text.substr(equals + 1);
+    if (!isOption(parameter)) continue;
+    const Option* option = findOption(parameter);
+    if (option == nullptr) exitRefused(console, kUnknownOption, parameter);
+    const std::size_t equals = parameter.find('=');
+    const std::string_view value =
+        equals == std::string::npos ? std::string_view{} : std::string_view(parameter).substr(equals + 1);
     if (!option->take(value, settings)) {
-      refuse(console, std::string(kBadValue) + "--" + std::string(name) + ": ", parameter);
+      exitBadValue(console, "--" + std::string(option->name), parameter, option->accepts());
     }
     settings.givenOptions |= optionBit(*option);
   }
-  return rest;
+  checkViewOptions(console, params, settings);
 }
 
 bool applyExtensionKey(Console& console, std::string_view key, std::string_view value, ExtensionSettings& settings) {
@@ -222,17 +310,30 @@ bool applyExtensionKey(Console& console, std::string_view key, std::string_view 
     if ((settings.givenOptions & optionBit(option)) != 0) return true;
     if (!option.take(value, settings)) {
       console.line();  // ends the configuration file's progress line
-      refuse(console, std::string(kBadValue) + std::string(key) + ": ", value);
+      exitBadValue(console, key, value, option.accepts());
     }
     return true;
   }
   return false;
 }
 
-void checkExtensionSettings(Console& console, const ExtensionSettings& settings) {
-  if (settings.post.wanted() && !settings.post.address) {
-    refuse(console, "Posting needs the board's address: ", "--post-address=Z:N/F[.P] or POSTADDRESS");
+void checkExtensionSettings(Console& console, std::span<const std::string> params, const ExtensionSettings& settings) {
+  for (const std::string& parameter : params) {
+    const Option* option = findOption(parameter);
+    if (option != nullptr && option->name.starts_with("post-") && !settings.post.wanted()) {
+      exitRefused(console, kPostOptionWithoutPost, parameter);
+    }
   }
+  if (settings.post.wanted() && !settings.post.address) {
+    exitRefused(console, "Posting needs the board's address", "--post-address=Z:N/F[.P] or POSTADDRESS");
+  }
+}
+
+void checkViewRange(Console& console, const HistoryViewSettings& view, const CalendarDay& today) {
+  if (!view.since || !view.until) return;
+  const CalendarDay since = resolveDay(*view.since, today);
+  const CalendarDay until = resolveDay(*view.until, today);
+  if (daysBetween(since, until) < 0) exitRefused(console, kRangeReversed, isoDay(since) + " to " + isoDay(until));
 }
 
 void printExtensionHelp(Console& console) {

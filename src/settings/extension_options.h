@@ -32,12 +32,14 @@ struct ExtensionSettings {
   bool wantsDays() const { return !jsonPath.empty() || !csvPath.empty() || !htmlPath.empty(); }
 };
 
-// The parameters without the extension options, which go into settings.
-// --help and --version stay among the parameters. An option this program
-// does not know, or a value it cannot take, ends the run with Aborted after
-// "Unknown option: " or "Bad value for --name: " and the parameter.
-std::vector<std::string> takeExtensionOptions(Console& console, std::span<const std::string> params,
-                                              ExtensionSettings& settings);
+// Takes the extension options among the parameters into settings. Every
+// parameter that starts with "-" is an option, but for --help, --version and
+// -h (any case), which stay the board's words. An option this program does
+// not know, or a value it cannot take, ends the run with Aborted after
+// "Unknown option: " or "Bad value for --name: " and the parameter (and what
+// the option takes); so does a view option without --show, or one the view
+// asked for does not use.
+void takeExtensionOptions(Console& console, std::span<const std::string> params, ExtensionSettings& settings);
 
 // A configuration file's KEY=value line for an extension option (value as
 // written, blanks around it dropped): false when key is none of theirs. A
@@ -45,12 +47,18 @@ std::vector<std::string> takeExtensionOptions(Console& console, std::span<const 
 // take ends the run with Aborted after "Bad value for KEY: " and the value.
 bool applyExtensionKey(Console& console, std::string_view key, std::string_view value, ExtensionSettings& settings);
 
-// The checks that need every option and key read: --post needs the board's
-// address. A missing one ends the run with Aborted.
-void checkExtensionSettings(Console& console, const ExtensionSettings& settings);
+// The checks that need every option and key read: a --post-* option needs
+// --post (or POSTDIR), and --post needs the board's address. A failed one
+// ends the run with Aborted.
+void checkExtensionSettings(Console& console, std::span<const std::string> params, const ExtensionSettings& settings);
 
-// The parameters without anything written GNU style but --help and
-// --version, unchecked: what the board's own words are.
+// A view's range must not end before it starts (--since after --until, the
+// days counted back from today); such a range ends the run with Aborted.
+void checkViewRange(Console& console, const HistoryViewSettings& view, const CalendarDay& today);
+
+// The parameters without the extension options this program knows,
+// unchecked: what the board's own words are, and any unknown option, whose
+// "?" still asks for the help.
 std::vector<std::string> boardParameters(std::span<const std::string> params);
 
 // One console line an entry, after the board's own help, for --help.

@@ -1,6 +1,7 @@
 #include "settings/settings_stage.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -53,34 +54,38 @@ bool viewNamesConfigFile(std::span<const std::string> allParams) {
 }
 
 ExtensionSettings readViewSettings(Console& console, const platform::FileSystem* fs,
-                                   std::span<const std::string> allParams) {
+                                   std::span<const std::string> allParams, const CalendarDay& today) {
   ExtensionSettings settings;
-  const std::vector<std::string> params = takeExtensionOptions(console, allParams, settings);
+  takeExtensionOptions(console, allParams, settings);
   if (settings.historyPath.empty()) {
     console.line("A view of the traffic history needs --history=FILE.");
     console.line();
     endRun(ExitCode::Aborted);
   }
-  if (fs != nullptr) readPostKeys(console, *fs, parameterText(params), settings);
-  checkExtensionSettings(console, settings);
+  checkViewRange(console, settings.view, today);
+  if (fs != nullptr) readPostKeys(console, *fs, parameterText(boardParameters(allParams)), settings);
+  checkExtensionSettings(console, allParams, settings);
   return settings;
 }
 
 RunSettings readRunSettings(Console& console, const platform::FileSystem& fs, std::span<const std::string> allParams) {
   SettingsDraft ctx{console, fs, {}};
-  const std::vector<std::string> params = takeExtensionOptions(console, allParams, ctx.settings.extensions);
+  const std::vector<std::string> params = boardParameters(allParams);
   Text255 paramText = parameterText(params);
   if (asksForHelp(params, paramText)) {
     printHelp(ctx.console);
     if (isParameter(params, "--HELP")) printExtensionHelp(ctx.console);
     endRun(ExitCode::HelpShown);
   }
+  // Before any file is read: a mistyped option must not leave the run to the switches.
+  takeExtensionOptions(console, allParams, ctx.settings.extensions);
 
-  if (findText("@", paramText) != 0) readConfigFile(ctx, paramText);
-  parseSwitches(ctx, params);
+  const std::optional<ConfigMark> configMark = findConfigMark(params);
+  if (configMark) readConfigFile(ctx, paramText);
+  parseSwitches(ctx, params, configMark);
   applyDefaults(ctx.settings);
   validateSettings(ctx);
-  checkExtensionSettings(ctx.console, ctx.settings.extensions);
+  checkExtensionSettings(ctx.console, allParams, ctx.settings.extensions);
   return ctx.settings;
 }
 

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "core/calendar.h"
 #include "core/console.h"
 #include "platform/file_system.h"
 #include "settings/run_settings.h"
@@ -28,10 +29,11 @@ bool viewNamesConfigFile(std::span<const std::string> allParams);
 // keys of the "@" configuration file when fs is given (read without a
 // progress line: the view goes to scripts as it is); the board's other
 // parameters play no part in it. An option it does not know, a bad value,
-// a view without --history or a post without the board's address ends the
-// run with Aborted; the configuration file's faults as in a report run.
+// a view without --history, a range that ends before it starts (counted
+// back from today) or a post without the board's address ends the run with
+// Aborted; the configuration file's faults as in a report run.
 ExtensionSettings readViewSettings(Console& console, const platform::FileSystem* fs,
-                                   std::span<const std::string> allParams);
+                                   std::span<const std::string> allParams, const CalendarDay& today);
 
 // The run's settings from the parameters, or the end of the run: HelpShown
 // for "?" (or --help / -h), ConfigNotFound or IoError for the configuration

@@ -24,10 +24,12 @@ bool purgeStands(std::string_view upper) {
   return true;
 }
 
-void applyParameter(SettingsDraft& ctx, std::string_view parameter) {
+// Switch texts are looked for in the first `read` characters of the parameter.
+void applyParameter(SettingsDraft& ctx, std::string_view parameter, std::size_t read) {
   RunSettings& s = ctx.settings;
   const std::string upper = upperCase(parameter);
-  auto has = [&](std::string_view switchText) { return findText(switchText, upper) != 0; };
+  const std::string_view looked = std::string_view(upper).substr(0, read);
+  auto has = [&](std::string_view switchText) { return findText(switchText, looked) != 0; };
   // The upper-cased parameter without the switch text; what stood before it stays.
   auto valueOf = [&](std::string_view switchText) {
     return deleteText(upper, static_cast<long>(findText(switchText, upper)), 3);
@@ -42,7 +44,7 @@ void applyParameter(SettingsDraft& ctx, std::string_view parameter) {
   if (has("/E-")) s.doEchoMail = false;
   if (has("/F:")) takeFromDate(ctx, parameter);
   if (has("/T:")) takeToDate(ctx, parameter);
-  if (purgeStands(upper)) s.purgeLog = true;
+  if (purgeStands(looked)) s.purgeLog = true;
   if (has("/M-")) s.skipMainReport = true;
   if (has("/I-")) s.skipNoInboundReport = true;
   if (has("/O-")) s.skipNoOutboundReport = true;
@@ -58,8 +60,11 @@ void refuse(Console& console, std::string_view message) {
 
 }  // namespace
 
-void parseSwitches(SettingsDraft& ctx, std::span<const std::string> params) {
-  for (const std::string& parameter : params) applyParameter(ctx, cutText(parameter));
+void parseSwitches(SettingsDraft& ctx, std::span<const std::string> params, std::optional<ConfigMark> configMark) {
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    const bool holdsMark = configMark && configMark->parameter == i;
+    applyParameter(ctx, cutText(params[i]), holdsMark ? configMark->at : kMaxText);
+  }
 }
 
 void applyDefaults(RunSettings& settings) {

@@ -39,6 +39,16 @@ TEST(LoadSkipList, TakesOneEntryPerMeaningfulLineCutToEight) {
   EXPECT_EQ(entriesOf(list), (std::vector<std::string>{"LOCAL", "ABCDEFGH", "MY BASE", "#12", "echo1", "last"}));
 }
 
+TEST(LoadSkipList, AWindowsEditorsByteOrderMarkIsNoPartOfTheFirstEntry) {
+  StageHarness h;
+  h.dir.write("SKIP.TXT",
+              "\xEF\xBB\xBF"
+              "LOCAL\r\n#12\r\n");
+  SkipList list;
+  EXPECT_EQ(h.run([&] { list = loadSkipList(h.console, h.fs(), "SKIP.TXT"); }), std::nullopt);
+  EXPECT_EQ(entriesOf(list), (std::vector<std::string>{"LOCAL", "#12"}));
+}
+
 TEST(LoadSkipList, AFileWithoutEntriesStillShowsItsProgressLine) {
   const std::string endMarkFirst = std::string("\x1a") + "LOCAL\r\n";
   for (std::string_view content :

@@ -308,5 +308,44 @@ TEST(BadInput, EveryDamagedBoardEndsWithACodeAndItsMessage) {
   }
 }
 
+// Command lines that once purged the log, stripped colours or added the log
+// to a history through a switch text inside a path, a mistyped option or an
+// option the run did not use: a typo or an unused option is refused before
+// any file is read or written, and the configuration file's path sets no
+// switch. Nothing but the report changes.
+TEST(BadInput, MisreadCommandLinesNeverTouchTheLog) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string outputHas;
+  } cases[] = {
+      {{"/N", "-html=/srv/www/pages/t.html"}, 7, "\r\n\r\nUnknown option: -html=/srv/www/pages/t.html\r\n\r\n"},
+      {{"@MISSING.CFG", "-x"}, 7, "\r\n\r\nUnknown option: -x\r\n\r\n"},
+      {{"/P", "--history=traffic.db", "--since=7d"},
+       7,
+       "\r\n\r\nOnly a view of the history (--show) takes this option: --since=7d\r\n\r\n"},
+      {{"/P", "--history=C:\\TG\\TRAFFIC.DB"},
+       7,
+       "\r\n\r\nBad value for --history: --history=C:\\TG\\TRAFFIC.DB\r\n--history takes a path on this host"},
+      {{"@C:/BBS/sysop/post.cfg"}, 0, "\r\n^3Fido^5 Sysops "},
+      {{"/N@C:/BBS/sysop/post.cfg"}, 0, "\r\n^3Fido^5 Sysops "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    E2eBoard board;
+    board.addBase("^3Fido^5 Sysops", "FIDOSYS", kEchoMail);
+    board.writeLog(kGoodLog);
+    board.dir.write("BBS/SYSOP/POST.CFG", "DOECHOMAIL=YES\r\n");
+    DirSnapshot before = snapshotDir(board.dir.path());
+    ProgramRun run = board.run(c.args);
+    DirSnapshot after = snapshotDir(board.dir.path());
+    EXPECT_EQ(run.exitCode, c.code) << run.output;
+    EXPECT_NE((c.code == 0 ? board.report() : run.output).find(c.outputHas), std::string::npos)
+        << run.output << board.report();
+    if (c.code == 0) after.erase("BBS/QUOR.VEX");
+    EXPECT_EQ(describeChanges(before, after), "");
+  }
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -335,11 +335,17 @@ TEST_F(HistoryRuns, ViewsRefuseWithAMessageAndTheirExitCode) {
   const std::string missing = board.dir.at("missing.db");
   const std::vector<Case> cases = {
       {{"--history=" + missing, "--show=days"}, 7, "No traffic history in " + missing + " yet.\r\n\r\n"},
-      {{"--history=" + missing, "--show=weeks"}, 7, "Bad value for --show: --show=weeks\r\n\r\n"},
+      {{"--history=" + missing, "--show=weeks"},
+       7,
+       "Bad value for --show: --show=weeks\r\n--show takes days, totals or silent.\r\n\r\n"},
       {{"--history=" + missing, "--show=totals", "--since=1994-02-30"},
        7,
-       "Bad value for --since: --since=1994-02-30\r\n\r\n"},
-      {{"--history=" + missing, "--show=totals", "--until=3y"}, 7, "Bad value for --until: --until=3y\r\n\r\n"},
+       "Bad value for --since: --since=1994-02-30\r\n--since takes a day YYYY-MM-DD, or 1 to 9999 days, weeks or "
+       "months back: 7d, 4w, 3m.\r\n\r\n"},
+      {{"--history=" + missing, "--show=totals", "--until=3y"},
+       7,
+       "Bad value for --until: --until=3y\r\n--until takes a day YYYY-MM-DD, or 1 to 9999 days, weeks or months back: "
+       "7d, 4w, 3m.\r\n\r\n"},
       {{"--show=days"}, 7, "A view of the traffic history needs --history=FILE.\r\n\r\n"},
       {{"--history=" + other, "--show=silent"},
        6,

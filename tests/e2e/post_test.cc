@@ -291,7 +291,7 @@ TEST_F(PostedBoard, APacketThatCannotBeWrittenEndsTheRunAndKeepsTheLog) {
   const std::vector<Case> cases = {
       {board.dir.at("NO/SUCH/DIR"), false, board.dir.at("NO/SUCH/DIR")},
       // The directory is root's: nobody may write into it.
-      {inbound, true, inbound + "/QUORVEX.SEQ"},
+      {inbound, true, inbound},
   };
   ASSERT_EQ(::chmod(board.dir.at("BBS").c_str(), 0777), 0);
   for (const Case& c : cases) {
@@ -299,11 +299,12 @@ TEST_F(PostedBoard, APacketThatCannotBeWrittenEndsTheRunAndKeepsTheLog) {
     std::filesystem::remove(board.dir.at("BBS/QUOR.VEX"));
     const ProgramRun run = board.run({"/P", "--post=" + c.dir, "--post-address=2:250/10"}, c.unprivileged);
     EXPECT_EQ(run.exitCode, 6);
-    EXPECT_TRUE(run.output.ends_with("Writing report to C:\\BBS\\QUOR.VEX. . .\r\n\r\n\r\nError writing " + c.shown +
+    // Found before the report is written, so that the log is kept whole.
+    EXPECT_TRUE(run.output.ends_with("Reading C:\\BBS\\DATA\\BOARDS.DAT . . .\r\n\r\n\r\nError writing " + c.shown +
                                      "\r\n\r\n"))
         << run.output;
     EXPECT_NE(board.dir.read("BBS/TELEMAIL.LOG"), "<missing>");
-    EXPECT_NE(board.report(), "<missing>");  // the report was written before the post
+    EXPECT_EQ(board.report(), "<missing>");
     EXPECT_TRUE(packetNames(inbound).empty());
   }
 }

@@ -1,7 +1,7 @@
 // The data files for scripts (--json, --csv) on whole runs: the report stays
 // byte for byte what a run without them appends, the per-day series add up
-// to the report's numbers, and a file that cannot be written fails the run
-// after the report and keeps the log.
+// to the report's numbers, and a file that cannot be written where it is
+// to go fails the run before the report and keeps the log.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -130,18 +130,18 @@ TEST_F(DataBoard, NamesBasesTypesAndOutsidersAsTheBoardHasThem) {
             "1994-12-05,1,CAFE,echomail,\"Caf\u00e9, \"\"Bar\"\"\",3,0\r\n");
 }
 
-TEST_F(DataBoard, AFileThatCannotBeWrittenKeepsTheLog) {
+TEST_F(DataBoard, AFileThatCannotBeWrittenEndsTheRunBeforeTheReportAndKeepsTheLog) {
   const std::string log = "----------  Mon 05 Dec 94 02:00:07  Mail run started\r\n  Inbound  (CAFE) - 3 of 3\r\n";
   for (const char* option : {"--csv=", "--html="}) {
     board.writeLog(log);
     const ProgramRun run = board.run({"/P", std::string(option) + "no/such/dir/run.txt"});
     EXPECT_EQ(run.exitCode, 6) << option;
-    EXPECT_NE(run.output.find(
-                  "Writing report to C:\\BBS\\QUOR.VEX. . .\r\n\r\n\r\nError writing no/such/dir/run.txt\r\n\r\n"),
-              std::string::npos)
+    EXPECT_TRUE(
+        run.output.ends_with("Reading C:\\BBS\\DATA\\BOARDS.DAT . . .\r\n\r\n\r\nError writing "
+                             "no/such/dir/run.txt\r\n\r\n"))
         << run.output;
     EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), log);
-    EXPECT_NE(board.report().find(E2eBoard::kClosing), std::string::npos);
+    EXPECT_EQ(board.report(), "<missing>");
   }
 
   // A run that ends before its report writes no data file either.

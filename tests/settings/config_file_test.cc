@@ -14,6 +14,11 @@ namespace {
 
 constexpr const char* kDefaults = "status= log=|TELEMAIL.LOG skip= report=QUOR.VEX flags=E";
 
+struct SwitchCase {
+  std::vector<std::string> params;
+  std::string settings;
+};
+
 struct ConfigCase {
   std::string file;
   std::string settings;
@@ -41,6 +46,10 @@ TEST(ConfigFile, KeysAndWords) {
        kDefaults},
       {"DONETMAIL=YES;=NO\r\n", "status= log=|TELEMAIL.LOG skip= report=QUOR.VEX flags=NE"},
       {"NOSUCHKEY=YES\r\n=C:\\X\r\nSTATUSDIR C:\\X\r\nDONETMAIL==YES\r\nSTATUS DIR=C:\\X\r\n", kDefaults},
+      // A Windows editor's byte order mark opens the text: the first key still counts.
+      {"\xEF\xBB\xBF"
+       "DONETMAIL=YES\r\n",
+       "status= log=|TELEMAIL.LOG skip= report=QUOR.VEX flags=NE"},
       // Unix line ends read as well; nothing after a Ctrl-Z is read.
       {"DONETMAIL=YES\nPURGELOG=YES\n\x1aSTATUSDIR=C:\\X\r\n",
        "status= log=|TELEMAIL.LOG skip= report=QUOR.VEX flags=NEP"},
@@ -93,11 +102,31 @@ TEST(ConfigFile, ALogNameTheDosCutWouldChangeIsRefused) {
   }
 }
 
-TEST(ConfigFile, SwitchTextInTheFileNameTakesEffect) {
-  SettingsHarness h;
-  h.dir.write("CFG/NET.CFG", "");
-  EXPECT_EQ(runSettings(h, {"@CFG/NET.CFG"}), std::nullopt);
-  EXPECT_TRUE(h.settings.doNetMail);
+// The configuration file's path is a path: "/sysop" strips no colours and
+// "/post" purges nothing. Switches in front of its "@", and in every other
+// parameter, count as they always did.
+TEST(ConfigFile, SwitchTextsAfterTheConfigurationFilesAtAreItsPath) {
+  const std::string filler(300, 'A');
+  const std::vector<SwitchCase> cases = {
+      {{"@C:/sysop/post.cfg"}, "status= log=|TELEMAIL.LOG skip= report=QUOR.VEX flags=E"},
+      {{"@cfg/net.cfg", "/G"}, "status= log=|TELEMAIL.LOG skip= report=QUOR.VEX flags=EG"},
+      {{"/N/S@C:/sysop/post.cfg"}, "status= log=|TELEMAIL.LOG skip= report=QUOR.VEX flags=NES"},
+      // A value switch in front of the "@" takes the whole parameter.
+      {{"/R:C:\\X\\@Q.CFG"}, "status= log=|TELEMAIL.LOG skip= report=C:\\X\\@Q.CFG flags=E"},
+      {{"/X:SKIP.LST@C:/NET/G.CFG"}, "status= log=|TELEMAIL.LOG skip=SKIP.LST@C:/NET/G.CFG report=QUOR.VEX flags=E"},
+      // Only the "@" that names the file: a later one is any other text.
+      {{"@Q.CFG", "/N@/P", "/X:C:\\LISTS/SKIP.TXT"},
+       "status= log=|TELEMAIL.LOG skip=C:\\LISTS/SKIP.TXT report=QUOR.VEX flags=NEPS"},
+      // An "@" past the 255th character names no file and hides nothing.
+      {{filler, "@/P"}, "status= log=|TELEMAIL.LOG skip= report=QUOR.VEX flags=EP"},
+  };
+  for (const SwitchCase& c : cases) {
+    SCOPED_TRACE(c.params.front().substr(0, 30));
+    SettingsHarness h;
+    for (const char* file : {"SYSOP/POST.CFG", "CFG/NET.CFG", "Q.CFG", "NET/G.CFG"}) h.dir.write(file, "");
+    EXPECT_EQ(runSettings(h, c.params), std::nullopt) << h.output();
+    EXPECT_EQ(describe(h.settings), c.settings);
+  }
 }
 
 TEST(ConfigFile, InvalidReportDirectoryContinuesTheProgressLine) {

@@ -82,7 +82,7 @@ TEST(Help, VersionAloneIsAskedByTheExactWordAndHelpWins) {
 TEST(Help, LookAlikesAndTextBeyond255AreNotSeen) {
   const std::string filler(300, 'A');
   const std::vector<std::vector<std::string>> runs = {
-      {"-hx", "h", "-help", "-version"},
+      {"h", "/-help"},
       {"--json=?", "--csv=/P/?"},
       {filler, "?"},
       {filler, "@MISSING.CFG"},

@@ -46,8 +46,8 @@ TEST(PostOptions, OptionsAndKeysSetThePostOptionsWinning) {
       {{"--post-area=NET_STATS", "@my.cfg", "--post-address=3:3/3"},
        "POSTAREA=LOCAL_STATS\r\nPOSTADDRESS=bad address\r\nPOSTDIR=in\r\n",
        "dir=in address=3:3/3 dest=- area=NET_STATS to= from= subject= origin= password="},
-      // Settings without --post are kept, unused.
-      {{"--post-area=STATS"}, "", "dir= address=- dest=- area=STATS to= from= subject= origin= password="},
+      // A shared configuration file's keys without POSTDIR are kept, unused.
+      {{"@my.cfg"}, "POSTAREA=STATS\r\n", "dir= address=- dest=- area=STATS to= from= subject= origin= password="},
   };
   for (const PostCase& c : cases) {
     SCOPED_TRACE(c.params.front());
@@ -61,31 +61,59 @@ TEST(PostOptions, OptionsAndKeysSetThePostOptionsWinning) {
 struct RefusedCase {
   std::vector<std::string> params;
   std::string config;
-  std::string message;  // the line before the empty one
+  std::string message;  // the lines before the empty one
 };
 
+// The two lines of a value an option or key cannot take.
+std::string badValue(const std::string& name, const std::string& typed, const std::string& accepted) {
+  return "Bad value for " + name + ": " + typed + "\r\n" + name + " takes " + accepted + ".";
+}
+
 TEST(PostOptions, MalformedSettingsEndTheRunBeforeAnythingIsRead) {
+  const std::string address = "an address Z:N/F or Z:N/F.P";
+  const std::string hostPath = "a path on this host, with no drive letter and no backslash";
   const std::vector<RefusedCase> cases = {
-      {{"--post-address=2:250/10@fido.net"}, "", "Bad value for --post-address: --post-address=2:250/10@fido.net"},
-      {{"--post-address=0:250/10"}, "", "Bad value for --post-address: --post-address=0:250/10"},
-      {{"--post-address=2:65535/1.1"}, "", "Bad value for --post-address: --post-address=2:65535/1.1"},
-      {{"--post-address=2:250/10."}, "", "Bad value for --post-address: --post-address=2:250/10."},
-      {{"--post-dest=2:250"}, "", "Bad value for --post-dest: --post-dest=2:250"},
-      {{"--post-dest=2:250/70000"}, "", "Bad value for --post-dest: --post-dest=2:250/70000"},
-      {{"--post-area=STATS ECHO"}, "", "Bad value for --post-area: --post-area=STATS ECHO"},
-      {{"--post-area="}, "", "Bad value for --post-area: --post-area="},
-      {{"--post-area=" + std::string(75, 'A')}, "", "Bad value for --post-area: --post-area=" + std::string(75, 'A')},
-      {{"--post-password=123456789"}, "", "Bad value for --post-password: --post-password=123456789"},
-      {{"--post-to=" + std::string(36, 'x')}, "", "Bad value for --post-to: --post-to=" + std::string(36, 'x')},
+      {{"--post-address=2:250/10@fido.net"}, "", badValue("--post-address", "--post-address=2:250/10@fido.net", address)},
+      {{"--post-address=0:250/10"}, "", badValue("--post-address", "--post-address=0:250/10", address)},
+      {{"--post-address=2:65535/1.1"}, "", badValue("--post-address", "--post-address=2:65535/1.1", address)},
+      {{"--post-address=2:250/10."}, "", badValue("--post-address", "--post-address=2:250/10.", address)},
+      {{"--post-dest=2:250"}, "", badValue("--post-dest", "--post-dest=2:250", address)},
+      {{"--post-dest=2:250/70000"}, "", badValue("--post-dest", "--post-dest=2:250/70000", address)},
+      {{"--post-area=STATS ECHO"},
+       "",
+       badValue("--post-area", "--post-area=STATS ECHO", "1 to 74 characters, no blank or control character")},
+      {{"--post-area="},
+       "",
+       badValue("--post-area", "--post-area=", "1 to 74 characters, no blank or control character")},
+      {{"--post-area=" + std::string(75, 'A')},
+       "",
+       badValue("--post-area", "--post-area=" + std::string(75, 'A'),
+                "1 to 74 characters, no blank or control character")},
+      {{"--post-password=123456789"},
+       "",
+       badValue("--post-password", "--post-password=123456789", "1 to 8 characters, no blank or control character")},
+      {{"--post-to=" + std::string(36, 'x')},
+       "",
+       badValue("--post-to", "--post-to=" + std::string(36, 'x'), "1 to 35 characters, no control character")},
       {{"--post-subject=" + std::string(72, 's')},
        "",
-       "Bad value for --post-subject: --post-subject=" + std::string(72, 's')},
-      {{"--post-from=Tab\there"}, "", "Bad value for --post-from: --post-from=Tab\there"},
-      {{"--post"}, "", "Bad value for --post: --post"},
+       badValue("--post-subject", "--post-subject=" + std::string(72, 's'),
+                "1 to 71 characters, no control character")},
+      {{"--post-from=Tab\there"},
+       "",
+       badValue("--post-from", "--post-from=Tab\there", "1 to 35 characters, no control character")},
+      {{"--post"}, "", badValue("--post", "--post", hostPath)},
+      {{"--post=C:\\TG\\OUT"}, "", badValue("--post", "--post=C:\\TG\\OUT", hostPath)},
       {{"--post-box=IN"}, "", "Unknown option: --post-box=IN"},
       {{"--post=IN"}, "", "Posting needs the board's address: --post-address=Z:N/F[.P] or POSTADDRESS"},
       {{"@my.cfg"}, "POSTDIR=IN\r\n", "Posting needs the board's address: --post-address=Z:N/F[.P] or POSTADDRESS"},
-      {{"@my.cfg"}, "POSTPASSWORD=much too long\r\n", "Bad value for POSTPASSWORD: much too long"},
+      {{"@my.cfg"},
+       "POSTPASSWORD=much too long\r\n",
+       badValue("POSTPASSWORD", "much too long", "1 to 8 characters, no blank or control character")},
+      {{"@my.cfg"}, "POSTDIR=D:\\OUT\r\n", badValue("POSTDIR", "D:\\OUT", hostPath)},
+      // A post's details without the post would be quietly ignored.
+      {{"--post-area=STATS", "/N"}, "", "Only a post (--post) takes this option: --post-area=STATS"},
+      {{"@my.cfg", "--post-to=All"}, "POSTAREA=STATS\r\n", "Only a post (--post) takes this option: --post-to=All"},
   };
   for (const RefusedCase& c : cases) {
     SCOPED_TRACE(c.message);

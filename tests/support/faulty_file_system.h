@@ -41,6 +41,8 @@ class FaultyFileSystem final : public platform::FileSystem {
   std::int64_t dropFront(std::string_view path, const platform::HostFile& read, std::uint64_t from) const override {
     return inner_.dropFront(path, read, from);
   }
+  platform::FilePlace placeOf(std::string_view path) const override { return inner_.placeOf(path); }
+  std::vector<platform::FileId> filesRead() const override { return inner_.filesRead(); }
 
  private:
   const platform::FileSystem& inner_;
