@@ -256,6 +256,47 @@ TEST(PostLargeReport, SplitsInTwoMessagesFromAPointWithNumberedSubjects) {
   EXPECT_EQ(joined, reportLines(board.report()));
 }
 
+TEST(PostHostileNames, EveryRowAndTheOriginReachTheAreaAsText) {
+  // A null byte and a ^A in the board's name (the origin by default), a
+  // base named as a tosser's SEEN-BY line, one with a CR, one starting with ^A.
+  E2eBoard board(
+      std::string("The\0Lost\x01"
+                  "Byte",
+                  13));
+  board.addBase("SEEN-BY: 250/20 250/30", "SEENBY", kEchoMail);
+  board.addBase("Chat\rRoom", "CHAT", kEchoMail);
+  board.addBase(
+      "\x01"
+      "AREA:HIDDEN",
+      "HIDDEN", kEchoMail);
+  board.writeLog(
+      "----------  Mon 05 Dec 94 02:00:07  Mail run started\r\n"
+      "  Inbound  (SEENBY) - 7 of 7 messages tossed\r\n"
+      "  Inbound  (CHAT) - 3 of 3 messages tossed\r\n"
+      "  Inbound  (HIDDEN) - 5 of 5 messages tossed\r\n");
+  const std::string inbound = board.dir.mkdir("INBOUND");
+  const ProgramRun run = board.run({"/N", "--post=" + inbound, "--post-address=2:250/10", "--post-area=STATS"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+
+  Tosser tosser("2:250/10");
+  tosser.toss(inbound);
+  EXPECT_EQ(tosser.messages("bad").size(), 0U);
+  const std::vector<StoredMessage> stored = tosser.messages("stats");
+  ASSERT_EQ(stored.size(), 1U);
+  const std::vector<std::string>& lines = stored[0].lines;
+  auto row = [&](const std::string& start) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(start); });
+  };
+  // Each base's row in the table, and again in the list without outbound traffic.
+  EXPECT_EQ(row(" SEEN-BY: 250/20 250/30 "), 2);
+  EXPECT_EQ(row("Chat?Room "), 2);
+  EXPECT_EQ(row("?AREA:HIDDEN "), 2);
+  const auto tear = std::find(lines.begin(), lines.end(), "---");
+  EXPECT_EQ(std::count_if(lines.begin(), tear, [](const std::string& l) { return l.starts_with("\x01"); }),
+            2);  // MSGID and PID
+  EXPECT_EQ(row(" * Origin: The?Lost?Byte (2:250/10)"), 1);
+}
+
 TEST_F(PostedBoard, APacketThatCannotBeWrittenEndsTheRunAndKeepsTheLog) {
   struct Case {
     std::string dir;
