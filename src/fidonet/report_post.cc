@@ -7,6 +7,7 @@
 #include "fidonet/message_safety.h"
 #include "fidonet/packed_message.h"
 #include "fidonet/packet_header.h"
+#include "text/cp437.h"
 #include "text/text_ops.h"
 
 namespace qv::fidonet {
@@ -75,10 +76,12 @@ ReportPost resolvePost(const PostSettings& settings, std::string_view boardName)
   ReportPost post;
   post.from = settings.address.value_or(FtnAddress{});
   post.to = settings.destination.value_or(post.from);
-  post.area = messageSafeText(settings.area);
+  // What the sysop typed is UTF-8 on the host; the board and its tosser
+  // read the code page.
+  post.area = messageSafeText(cp437FromUtf8(settings.area));
   const bool echo = !post.area.empty();
   auto text = [](const std::string& set, std::string_view byDefault) {
-    return messageSafeText(set.empty() ? byDefault : std::string_view(set));
+    return messageSafeText(set.empty() ? std::string(byDefault) : cp437FromUtf8(set));
   };
   post.toName = text(settings.toName, echo ? "All" : "Sysop");
   post.fromName = text(settings.fromName, kProgramName);

@@ -262,6 +262,12 @@ TEST(ReportPost, DefaultsFollowTheKindOfMail) {
   // The board's name as the status file holds it: any byte at all.
   const fidonet::ReportPost odd = fidonet::resolvePost(settings, std::string("\x01The\rLost\0Byte\n ", 16));
   EXPECT_EQ(odd.origin, "?The?Lost?Byte?");
+  // What the sysop typed on the host goes out in the board's code page.
+  settings.fromName = "J\xC3\xBCrgen \xE2\x98\xBA";
+  settings.subject = "Verkehr \xC3\xBC \xCE\xA3";
+  settings.origin = "Caf\xC3\xA9 Nord";
+  const fidonet::ReportPost typed = fidonet::resolvePost(settings, "The Lost Byte");
+  EXPECT_EQ(typed.fromName + "|" + typed.subject + "|" + typed.origin, "J\x81rgen ?|Verkehr \x81 \xE4|Caf\x82 Nord");
 }
 
 }  // namespace
