@@ -2,7 +2,8 @@
 // as a tosser's inbound. A run holds the directory while it posts, so two
 // runs never post at once; each new file is written whole under a temporary
 // name and then given a name no file has, so the taker never sees half a
-// file and no file is ever replaced.
+// file and no file is ever replaced. The small notes a run keeps between
+// runs (the last serial number used) are kept in such a directory too.
 #pragma once
 
 #include <functional>

@@ -256,6 +256,26 @@ TEST(PostLargeReport, SplitsInTwoMessagesFromAPointWithNumberedSubjects) {
   EXPECT_EQ(joined, reportLines(board.report()));
 }
 
+// Two posts from one address into two directories, whose notes say the
+// same serial was used last: the second post takes the number after the
+// first's, in the same second or not.
+TEST_F(PostedBoard, SerialsNeverRepeatForTheAddressAcrossDirectories) {
+  const std::string second = board.dir.mkdir("INBOUND2");
+  std::vector<std::string> serials;
+  for (const std::string& dir : {inbound, second}) {
+    board.dir.write(dir.substr(board.dir.path().size() + 1) + "/QUORVEX.SEQ", "7FFFFF00\n");
+    const ProgramRun run = board.run({"/N", "--post=" + dir, "--post-address=2:250/10", "--post-area=STATS"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Tosser tosser("2:250/10");
+    tosser.toss(dir);
+    const std::vector<StoredMessage> stored = tosser.messages("stats");
+    ASSERT_EQ(stored.size(), 1U);
+    serials.push_back(msgidSerial(stored[0].lines[0], "2:250/10"));
+  }
+  EXPECT_EQ(serials, (std::vector<std::string>{"7fffff01", "7fffff02"}));
+  EXPECT_EQ(board.dir.read("STATE/quorvex/msgid.seq"), "7FFFFF02\n");
+}
+
 TEST(PostHostileNames, EveryRowAndTheOriginReachTheAreaAsText) {
   // A null byte and a ^A in the board's name (the origin by default), a
   // base named as a tosser's SEEN-BY line, one with a CR, one starting with ^A.
@@ -309,6 +329,8 @@ TEST_F(PostedBoard, APacketThatCannotBeWrittenEndsTheRunAndKeepsTheLog) {
       {inbound, true, inbound + "/QUORVEX.SEQ"},
   };
   ASSERT_EQ(::chmod(board.dir.at("BBS").c_str(), 0777), 0);
+  // The unprivileged run's own state directory is one it may make.
+  ASSERT_EQ(::chmod(board.dir.mkdir("STATE").c_str(), 0777), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
     std::filesystem::remove(board.dir.at("BBS/QUOR.VEX"));
