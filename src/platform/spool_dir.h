@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host_file.h"
+
 namespace qv::platform {
 
 class SpoolDir {
@@ -19,9 +21,14 @@ class SpoolDir {
   SpoolDir& operator=(const SpoolDir&) = delete;
   ~SpoolDir();
 
+  enum class Hold {
+    Held,
+    Unusable,  // not a directory that can be opened
+    Busy,      // another run held it all of kLockWait
+  };
   // Opens the directory at dir (a host path) and waits until no other run
-  // holds it. False when it is not a directory that can be opened.
-  bool hold(const std::string& dir);
+  // holds it, at most kLockWait: a run that holds it longer is wedged.
+  Hold hold(const std::string& dir);
 
   // The host path of name inside the directory.
   std::string pathOf(std::string_view name) const;
@@ -40,7 +47,7 @@ class SpoolDir {
 
  private:
   std::string dir_;
-  int fd_ = -1;
+  HostFile held_;
 };
 
 }  // namespace qv::platform

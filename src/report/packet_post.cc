@@ -48,10 +48,15 @@ void postReport(Console& console, const fidonet::PostSettings& settings, std::st
   const auto parts = fidonet::splitIntoMessages(post, fidonet::messageLines(report));
 
   platform::SpoolDir spool;
-  requireIo(console, spool.hold(settings.dir), "writing", settings.dir);
+  const platform::SpoolDir::Hold held = spool.hold(settings.dir);
+  requireIo(console, held != platform::SpoolDir::Hold::Busy, "opening", settings.dir);
+  requireIo(console, held == platform::SpoolDir::Hold::Held, "writing", settings.dir);
   const std::string stateDir = platform::userStateDir();
   platform::SpoolDir state;
-  requireIo(console, platform::makeDirectories(stateDir) && state.hold(stateDir), "writing",
+  const platform::SpoolDir::Hold stateHeld =
+      platform::makeDirectories(stateDir) ? state.hold(stateDir) : platform::SpoolDir::Hold::Unusable;
+  requireIo(console, stateHeld != platform::SpoolDir::Hold::Busy, "opening", stateDir);
+  requireIo(console, stateHeld == platform::SpoolDir::Hold::Held, "writing",
             stateDir.empty() ? std::string(kUserSerialNote) : stateDir + "/" + std::string(kUserSerialNote));
 
   const platform::LocalTime now = platform::localNow();

@@ -1,8 +1,11 @@
 // Runs that post the report as a FidoNet packet, checked against a real
 // tosser: Debian's crashmail tosses the packets into *.MSG areas, and what it
 // imported is read back field by field and line by line.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -274,6 +277,27 @@ TEST_F(PostedBoard, SerialsNeverRepeatForTheAddressAcrossDirectories) {
   }
   EXPECT_EQ(serials, (std::vector<std::string>{"7fffff01", "7fffff02"}));
   EXPECT_EQ(board.dir.read("STATE/quorvex/msgid.seq"), "7FFFFF02\n");
+}
+
+// A directory another run holds and never lets go (wedged on a dead network
+// disk) stops the post for the lock's wait of ten seconds, not for ever:
+// the history and the log it holds meanwhile are let go unchanged.
+TEST_F(PostedBoard, ADirectoryHeldByAWedgedRunFailsOpeningAfterTheWait) {
+  const int holder = ::open(inbound.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  const std::string log = board.dir.read("BBS/TELEMAIL.LOG");
+  const ProgramRun run =
+      board.run({"/P", "--post=" + inbound, "--post-address=2:250/10", "--history=" + board.dir.at("history.db")});
+  ::close(holder);
+  EXPECT_EQ(run.exitCode, 6);
+  EXPECT_TRUE(run.output.ends_with("\r\n\r\nError opening " + inbound + "\r\n\r\n")) << run.output;
+  EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), log);
+  EXPECT_TRUE(packetNames(inbound).empty());
+  // The history was let go with nothing of the run in it: a look finds no run.
+  const ProgramRun look = board.run({"--show=totals", "--history=" + board.dir.at("history.db")});
+  EXPECT_EQ(look.exitCode, 7) << look.output;
+  EXPECT_NE(look.output.find("No traffic history in "), std::string::npos) << look.output;
 }
 
 TEST(PostHostileNames, EveryRowAndTheOriginReachTheAreaAsText) {
