@@ -359,6 +359,68 @@ TEST_F(HistoryRuns, ViewsRefuseWithAMessageAndTheirExitCode) {
   EXPECT_EQ(board.dir.read("text.db"), "no database\n");
 }
 
+// Rows a sysop edited by hand (doc/history.md invites any SQLite client):
+// days that are no date stay out of the dated views, which say so.
+TEST_F(HistoryRuns, HandEditedDaysNeitherStopNorSkewTheViews) {
+  board.writeLog(headerLine(12, 5, 94) + "\r\n  Inbound  (B1) - 4 of 9 messages tossed\r\n");
+  ASSERT_EQ(board.run({"/N", history()}).exitCode, 0);
+  {
+    history::Database database(db, history::Access::Write, 5000);
+    database.exec(
+        "INSERT INTO traffic VALUES ('x', 'B1', 1, 0), ('12/06/94', 'B1', 2, 0), ('1994-02-30', 'B1', 3, 0),"
+        " (X'00', 'B1', 5, 0), (19941207, 'B1', 6, 0), ('1994-12-05', 'B2', 7, 1)");
+  }
+  const std::string note = "\r\nLeft out: 5 rows whose day is not a date (YYYY-MM-DD).\r\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string part;  // found in the output
+  };
+  const std::vector<Case> cases = {
+      {{"--show=days"}, "B1           4/0            4/0\r\nB2           7/1            7/1\r\n"},
+      {{"--show=days"}, note},
+      {{"--show=days", "--format=json"}, "\"days\": [\n    \"1994-12-05\"\n  ],"},
+      {{"--show=days", "--format=csv"}, "1994-12-05,B1,4,0\r\n1994-12-05,B2,7,1\r\n"},
+      {{"--show=totals", "--since=1994-12-01"}, note},
+      {{"--show=silent"}, note},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    std::vector<std::string> args = {history()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramRun run = board.run(args);
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find(c.part), std::string::npos) << run.output;
+  }
+}
+
+// A ten-year days view of a history of 5,000 names is written as it is
+// read: each name's row, never a matrix of every name and day, so a process
+// limited to 64 MiB writes it whole.
+TEST_F(HistoryRuns, ATenYearDaysViewOfFiveThousandNamesIsWrittenAsItIsRead) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's own memory does not fit a data limit";
+#else
+  board.writeLog(headerLine(12, 5, 94) + "\r\n  Inbound  (B1) - 4 of 9 messages tossed\r\n");
+  ASSERT_EQ(board.run({"/N", history()}).exitCode, 0);
+  {
+    history::Database database(db, history::Access::Write, 5000);
+    database.exec(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 4999)"
+        " INSERT INTO traffic SELECT date('1985-01-01', '+' || (i % 3660) || ' days'), printf('N%04d', i), 1, 2 FROM "
+        "n");
+  }
+  ProgramOptions tight;
+  tight.dataLimit = 64L * 1024 * 1024;
+  for (const char* format : {"--format=csv", "--format=json"}) {
+    SCOPED_TRACE(format);
+    const ProgramRun run = board.run({history(), "--show=days", "--days=3660", format}, tight);
+    EXPECT_EQ(run.exitCode, 0) << run.output.substr(0, 200);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_NE(run.output.find("N4999"), std::string::npos);
+  }
+#endif
+}
+
 // The views of a ledger from a fixed log, byte for byte, as a script or a
 // sysop reads them.
 TEST_F(HistoryRuns, TheViewsOfAFixedLedger) {
