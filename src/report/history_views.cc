@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "report/csv_field.h"
+#include "text/visible_text.h"
 
 namespace qv {
 namespace {
@@ -125,7 +126,7 @@ void DaysViewWriter::add(const history::DayCell& cell) {
 
 std::string DaysViewWriter::textRow(std::string_view name, const std::vector<BaseCounts>& cells,
                                     const BaseCounts& sum) const {
-  std::string out = padRight(name, kNameWidth);
+  std::string out = padRight(visibleText(name), kNameWidth);
   for (const BaseCounts& cell : cells) out += padLeft(cell.any() ? " " + pair(cell) : std::string("-"), kDayWidth);
   return line(out + padLeft(" " + pair(sum), kTotalWidth));
 }
@@ -238,7 +239,7 @@ std::string formatTotalsView(std::vector<history::NameTotal> totals, const std::
   std::string text = line("Messages per base, " + period(since, until));
   text += line();
   auto row = [](std::string_view name, const BaseCounts& c) {
-    return line(padRight(name, kNameWidth) + padLeft(std::to_string(c.inbound), 12) +
+    return line(padRight(visibleText(name), kNameWidth) + padLeft(std::to_string(c.inbound), 12) +
                 padLeft(std::to_string(c.outbound), 12) + padLeft(std::to_string(c.inbound + c.outbound), 12));
   };
   text += line(padRight("Base", kNameWidth) + padLeft("Inbound", 12) + padLeft("Outbound", 12) + padLeft("Total", 12));
@@ -317,8 +318,8 @@ std::string formatSilentView(const std::vector<history::BaseLastTraffic>& bases,
                  padLeft("Days", 6) + "  " + padRight("Last outbound", 13) + padLeft("Days", 6));
     text += rule();
     for (const history::BaseLastTraffic& base : bases) {
-      text += line(padRight(base.fileName, kNameWidth) + padLeft(std::to_string(base.boardNumber), 7) + "  " +
-                   padRight(lastText(base.lastInbound), 13) + padLeft(daysText(base.lastInbound), 6) + "  " +
+      text += line(padRight(visibleText(base.fileName), kNameWidth) + padLeft(std::to_string(base.boardNumber), 7) +
+                   "  " + padRight(lastText(base.lastInbound), 13) + padLeft(daysText(base.lastInbound), 6) + "  " +
                    padRight(lastText(base.lastOutbound), 13) + padLeft(daysText(base.lastOutbound), 6));
     }
     return text + leftOutNote(leftOut);
@@ -334,8 +335,8 @@ std::string formatSilentView(const std::vector<history::BaseLastTraffic>& bases,
       const std::string& last = base.*direction.last;
       if (!silent(last)) continue;
       ++count;
-      text += line(padRight(base.fileName, kNameWidth) + padLeft(std::to_string(base.boardNumber), 7) + "  " +
-                   padRight(lastText(last), 13) + padLeft(daysText(last), 6) + "  " + base.name);
+      text += line(padRight(visibleText(base.fileName), kNameWidth) + padLeft(std::to_string(base.boardNumber), 7) +
+                   "  " + padRight(lastText(last), 13) + padLeft(daysText(last), 6) + "  " + visibleText(base.name));
     }
     text += line();
     text += line("Total:  " + std::to_string(count) + " of " + std::to_string(bases.size()));

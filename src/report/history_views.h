@@ -1,6 +1,8 @@
 // The looks at the traffic history: the last days with traffic, totals over
 // a period, and the bases gone silent, as text for the console or as CSV
-// and JSON for scripts. Text lines end as the console's do.
+// and JSON for scripts. Text lines end as the console's do, and show a
+// name's control characters as cat -v does, never as the terminal's
+// instructions.
 #pragma once
 
 #include <cstdint>

@@ -360,15 +360,17 @@ TEST_F(HistoryRuns, ViewsRefuseWithAMessageAndTheirExitCode) {
 }
 
 // Rows a sysop edited by hand (doc/history.md invites any SQLite client):
-// days that are no date stay out of the dated views, which say so.
-TEST_F(HistoryRuns, HandEditedDaysNeitherStopNorSkewTheViews) {
+// days that are no date stay out of the dated views, which say so, and a
+// name's escape sequence shows as text instead of acting on the terminal.
+TEST_F(HistoryRuns, HandEditedRowsNeitherStopTheViewsNorReachTheTerminalRaw) {
   board.writeLog(headerLine(12, 5, 94) + "\r\n  Inbound  (B1) - 4 of 9 messages tossed\r\n");
   ASSERT_EQ(board.run({"/N", history()}).exitCode, 0);
   {
     history::Database database(db, history::Access::Write, 5000);
     database.exec(
         "INSERT INTO traffic VALUES ('x', 'B1', 1, 0), ('12/06/94', 'B1', 2, 0), ('1994-02-30', 'B1', 3, 0),"
-        " (X'00', 'B1', 5, 0), (19941207, 'B1', 6, 0), ('1994-12-05', 'B2', 7, 1)");
+        " (X'00', 'B1', 5, 0), (19941207, 'B1', 6, 0), ('1994-12-05', char(27) || '[2J' || char(27) || ']0;T' ||"
+        " char(7), 7, 1)");
   }
   const std::string note = "\r\nLeft out: 5 rows whose day is not a date (YYYY-MM-DD).\r\n";
   struct Case {
@@ -376,11 +378,12 @@ TEST_F(HistoryRuns, HandEditedDaysNeitherStopNorSkewTheViews) {
     std::string part;  // found in the output
   };
   const std::vector<Case> cases = {
-      {{"--show=days"}, "B1           4/0            4/0\r\nB2           7/1            7/1\r\n"},
+      {{"--show=days"}, "^[[2J^[]0;T^G     7/1            7/1\r\nB1 "},
       {{"--show=days"}, note},
-      {{"--show=days", "--format=json"}, "\"days\": [\n    \"1994-12-05\"\n  ],"},
-      {{"--show=days", "--format=csv"}, "1994-12-05,B1,4,0\r\n1994-12-05,B2,7,1\r\n"},
+      {{"--show=days", "--format=json"}, "\"name\": \"\\u001b[2J\\u001b]0;T\\u0007\""},
+      {{"--show=days", "--format=csv"}, "1994-12-05,B1,4,0\r\n"},
       {{"--show=totals", "--since=1994-12-01"}, note},
+      {{"--show=totals"}, "^[[2J^[]0;T^G"},
       {{"--show=silent"}, note},
   };
   for (const Case& c : cases) {
@@ -390,6 +393,9 @@ TEST_F(HistoryRuns, HandEditedDaysNeitherStopNorSkewTheViews) {
     const ProgramRun run = board.run(args);
     EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
     EXPECT_NE(run.output.find(c.part), std::string::npos) << run.output;
+    if (c.args.size() == 1 || c.args[1].starts_with("--since")) {
+      EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << run.output;  // a text view
+    }
   }
 }
 

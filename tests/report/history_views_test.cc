@@ -137,16 +137,16 @@ TEST(HistoryDaysView, CsvRowsPerDayAndNameWithTraffic) {
   EXPECT_EQ(formatDaysView(history::LastDays{}, HistoryFormat::Text), "No day with traffic recorded.\r\n");
 }
 
-TEST(HistoryDaysView, TextAndJsonAsTheLibraryLaysItOut) {
+TEST(HistoryDaysView, TextWithControlCharactersShownAndJsonAsTheLibraryLaysItOut) {
   history::LastDays days;
   days.days = {"1994-12-30", "1994-12-31"};
-  days.names = {{"A", {{1, 2}, {0, 0}}, {1, 2}}, {"C", {{0, 0}, {5, 0}}, {5, 0}}};
+  days.names = {{"\x1b[2J", {{1, 2}, {0, 0}}, {1, 2}}, {"C", {{0, 0}, {5, 0}}, {5, 0}}};
   EXPECT_EQ(formatDaysView(days, HistoryFormat::Text),
             "Messages per day, inbound/outbound, 1994-12-30 to 1994-12-31\r\n"
             "\r\n"
             "Base          30      31          Total\r\n" +
                 kRule +
-                "A            1/2       -            1/2\r\n"
+                "^[[2J        1/2       -            1/2\r\n"
                 "C              -     5/0            5/0\r\n" +
                 kRule + "Total        1/2     5/0            6/2\r\n");
   EXPECT_EQ(formatDaysView(days, HistoryFormat::Json), R"({
@@ -158,7 +158,7 @@ TEST(HistoryDaysView, TextAndJsonAsTheLibraryLaysItOut) {
   ],
   "names": [
     {
-      "name": "A",
+      "name": "\u001b[2J",
       "inbound": 1,
       "outbound": 2,
       "days": [
