@@ -427,6 +427,30 @@ TEST_F(HistoryRuns, ATenYearDaysViewOfFiveThousandNamesIsWrittenAsItIsRead) {
 #endif
 }
 
+// Totals of a million names held in a process limited to 32 MiB: the view
+// ends with its message and exit code, never with an abort.
+TEST_F(HistoryRuns, AViewOutOfMemorySaysSo) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's own memory does not fit a data limit";
+#else
+  board.writeLog(headerLine(12, 5, 94) + "\r\n  Inbound  (B1) - 4 of 9 messages tossed\r\n");
+  ASSERT_EQ(board.run({"/N", history()}).exitCode, 0);
+  {
+    history::Database database(db, history::Access::Write, 5000);
+    database.exec(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999999)"
+        " INSERT INTO traffic SELECT '1994-12-06', printf('NAME%07d', i), 1, 2 FROM n");
+  }
+  ProgramOptions tight;
+  tight.dataLimit = 32L * 1024 * 1024;
+  const ProgramRun run = board.run({history(), "--show=totals"}, tight);
+  EXPECT_EQ(run.exitCode, 6);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_TRUE(run.output.ends_with("\r\n\r\nOut of memory\r\n\r\n")) << run.output.substr(0, 300);
+#endif
+}
+
 // The views of a ledger from a fixed log, byte for byte, as a script or a
 // sysop reads them.
 TEST_F(HistoryRuns, TheViewsOfAFixedLedger) {
