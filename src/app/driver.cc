@@ -125,6 +125,10 @@ ExitCode runQuorvex(std::span<const std::string> params, std::ostream& out) {
       return ExitCode::Done;
     } catch (const RunExit& exit) {
       return exit.code;
+    } catch (const std::bad_alloc&) {
+      // A view writes nothing but its lines: the message after them is all.
+      reportOutOfMemory(console);
+      return ExitCode::IoError;
     }
   }
   printBanner(console);

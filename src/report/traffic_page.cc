@@ -12,6 +12,7 @@
 
 #include "report/html_text.h"
 #include "report/traffic_page_assets.h"
+#include "text/sha256.h"
 
 namespace qv {
 namespace {
@@ -122,15 +123,24 @@ constexpr int kChartHeight = 200;   // the daily chart's units of height
 constexpr int kDayWidth = 10;       // and of width a day: two bars of 4 and a gap
 constexpr int kDayMostPixels = 40;  // a short window's days stay bars, not walls
 
+// The hash of the page's script, the text between its script tags.
+const std::string& scriptHash() {
+  static const std::string hash = sha256Base64(kTrafficPageScript);
+  return hash;
+}
+
 void putHeader(std::string& page, const TrafficData& data) {
   const std::string board = htmlEscaped(data.board);
   put(page, "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n",
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n",
       "<meta name=\"color-scheme\" content=\"light dark\">\n",
-      // Nothing may be fetched: the page is whole as it is written.
+      // Nothing may be fetched: the page is whole as it is written. The
+      // one script that runs is the page's own, named by its hash, so no
+      // markup slipped into a name could add another; nor may anything
+      // move the page's links or forms elsewhere.
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; ",
-      "script-src 'unsafe-inline'; img-src data:\">\n", "<link rel=\"icon\" href=\"data:,\">\n",
-      "<title>Mail traffic of ", board, "</title>\n<style>", kTrafficPageStyle,
+      "script-src 'sha256-", scriptHash(), "'; img-src data:; base-uri 'none'; form-action 'none'\">\n",
+      "<link rel=\"icon\" href=\"data:,\">\n", "<title>Mail traffic of ", board, "</title>\n<style>", kTrafficPageStyle,
       "</style>\n</head>\n<body>\n<header>\n<h1>", board, "</h1>\n", "<p class=\"meta\">Mail traffic ",
       htmlEscaped(data.periodText), "</p>\n", "<p class=\"meta\">Made <time datetime=\"", htmlEscaped(data.generated),
       "\">", htmlEscaped(data.generated), "</time> by Quorvex ", htmlEscaped(data.version),

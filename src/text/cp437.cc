@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace qv {
 namespace {
@@ -33,7 +34,57 @@ void appendUtf8(std::string& out, std::uint16_t c) {
   }
 }
 
+// The next character of UTF-8 text at at, which moves past it; nothing
+// when the bytes there are not the shortest form of a character.
+std::optional<char32_t> nextUtf8(std::string_view text, std::size_t& at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  std::size_t more = 0;
+  char32_t c = lead;
+  // Past the last character, a continuation byte, or the lead of an
+  // overlong form.
+  if (lead > 0xF4 || (lead >= 0x80 && lead < 0xC2)) return std::nullopt;
+  if (lead >= 0xF0) {
+    more = 3;
+    c = lead & 0x07u;
+  } else if (lead >= 0xE0) {
+    more = 2;
+    c = lead & 0x0Fu;
+  } else if (lead >= 0xC2) {
+    more = 1;
+    c = lead & 0x1Fu;
+  }
+  if (at + more >= text.size()) return std::nullopt;
+  for (std::size_t k = 1; k <= more; ++k) {
+    const auto next = static_cast<unsigned char>(text[at + k]);
+    if ((next & 0xC0u) != 0x80u) return std::nullopt;
+    c = (c << 6) | (next & 0x3Fu);
+  }
+  static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+  if (c < kLeast[more] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+  at += more + 1;
+  return c;
+}
+
+char cp437Byte(char32_t c) {
+  if (c < 0x80) return static_cast<char>(c);
+  for (std::size_t k = 0; k < kHighHalf.size(); ++k) {
+    if (kHighHalf[k] == c) return static_cast<char>(0x80 + k);
+  }
+  return kNoCp437Byte;
+}
+
 }  // namespace
+
+std::string cp437FromUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const std::optional<char32_t> c = nextUtf8(text, at);
+    if (!c) return std::string(text);
+    out += cp437Byte(*c);
+  }
+  return out;
+}
 
 std::string utf8FromCp437(std::string_view text) {
   std::string out;

@@ -365,6 +365,98 @@ TEST_F(HistoryRuns, ViewsRefuseWithAMessageAndTheirExitCode) {
   EXPECT_EQ(board.dir.read("text.db"), "no database\n");
 }
 
+// Rows a sysop edited by hand (doc/history.md invites any SQLite client):
+// days that are no date stay out of the dated views, which say so, and a
+// name's escape sequence shows as text instead of acting on the terminal.
+TEST_F(HistoryRuns, HandEditedRowsNeitherStopTheViewsNorReachTheTerminalRaw) {
+  board.writeLog(headerLine(12, 5, 94) + "\r\n  Inbound  (B1) - 4 of 9 messages tossed\r\n");
+  ASSERT_EQ(board.run({"/N", history()}).exitCode, 0);
+  {
+    history::Database database(db, history::Access::Write, 5000);
+    database.exec(
+        "INSERT INTO traffic VALUES ('x', 'B1', 1, 0), ('12/06/94', 'B1', 2, 0), ('1994-02-30', 'B1', 3, 0),"
+        " (X'00', 'B1', 5, 0), (19941207, 'B1', 6, 0), ('1994-12-05', char(27) || '[2J' || char(27) || ']0;T' ||"
+        " char(7), 7, 1)");
+  }
+  const std::string note = "\r\nLeft out: 5 rows whose day is not a date (YYYY-MM-DD).\r\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string part;  // found in the output
+  };
+  const std::vector<Case> cases = {
+      {{"--show=days"}, "^[[2J^[]0;T^G     7/1            7/1\r\nB1 "},
+      {{"--show=days"}, note},
+      {{"--show=days", "--format=json"}, "\"name\": \"\\u001b[2J\\u001b]0;T\\u0007\""},
+      {{"--show=days", "--format=csv"}, "1994-12-05,B1,4,0\r\n"},
+      {{"--show=totals", "--since=1994-12-01"}, note},
+      {{"--show=totals"}, "^[[2J^[]0;T^G"},
+      {{"--show=silent"}, note},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    std::vector<std::string> args = {history()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramRun run = board.run(args);
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find(c.part), std::string::npos) << run.output;
+    if (c.args.size() == 1 || c.args[1].starts_with("--since")) {
+      EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << run.output;  // a text view
+    }
+  }
+}
+
+// A ten-year days view of a history of 5,000 names is written as it is
+// read: each name's row, never a matrix of every name and day, so a process
+// limited to 64 MiB writes it whole.
+TEST_F(HistoryRuns, ATenYearDaysViewOfFiveThousandNamesIsWrittenAsItIsRead) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's own memory does not fit a data limit";
+#else
+  board.writeLog(headerLine(12, 5, 94) + "\r\n  Inbound  (B1) - 4 of 9 messages tossed\r\n");
+  ASSERT_EQ(board.run({"/N", history()}).exitCode, 0);
+  {
+    history::Database database(db, history::Access::Write, 5000);
+    database.exec(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 4999)"
+        " INSERT INTO traffic SELECT date('1985-01-01', '+' || (i % 3660) || ' days'), printf('N%04d', i), 1, 2 FROM "
+        "n");
+  }
+  ProgramOptions tight;
+  tight.dataLimit = 64L * 1024 * 1024;
+  for (const char* format : {"--format=csv", "--format=json"}) {
+    SCOPED_TRACE(format);
+    const ProgramRun run = board.run({history(), "--show=days", "--days=3660", format}, tight);
+    EXPECT_EQ(run.exitCode, 0) << run.output.substr(0, 200);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_NE(run.output.find("N4999"), std::string::npos);
+  }
+#endif
+}
+
+// Totals of a million names held in a process limited to 32 MiB: the view
+// ends with its message and exit code, never with an abort.
+TEST_F(HistoryRuns, AViewOutOfMemorySaysSo) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's own memory does not fit a data limit";
+#else
+  board.writeLog(headerLine(12, 5, 94) + "\r\n  Inbound  (B1) - 4 of 9 messages tossed\r\n");
+  ASSERT_EQ(board.run({"/N", history()}).exitCode, 0);
+  {
+    history::Database database(db, history::Access::Write, 5000);
+    database.exec(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999999)"
+        " INSERT INTO traffic SELECT '1994-12-06', printf('NAME%07d', i), 1, 2 FROM n");
+  }
+  ProgramOptions tight;
+  tight.dataLimit = 32L * 1024 * 1024;
+  const ProgramRun run = board.run({history(), "--show=totals"}, tight);
+  EXPECT_EQ(run.exitCode, 6);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_TRUE(run.output.ends_with("\r\n\r\nOut of memory\r\n\r\n")) << run.output.substr(0, 300);
+#endif
+}
+
 // The views of a ledger from a fixed log, byte for byte, as a script or a
 // sysop reads them.
 TEST_F(HistoryRuns, TheViewsOfAFixedLedger) {

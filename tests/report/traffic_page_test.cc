@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "report/html_text.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace qv::test {
 namespace {
@@ -65,6 +67,30 @@ TEST(TrafficPage, NamesFromTheBoardAndTheLogNeverBecomeMarkup) {
   EXPECT_EQ(countOf(page, "<script"), 1u);  // the page's own
   EXPECT_EQ(countOf(page, "</script>"), 1u);
   EXPECT_EQ(countOf(page, "<style"), 1u);
+}
+
+// The policy lets the page's own script run and nothing else: its hash, as
+// Python's hashlib computes it from the text between the script tags.
+TEST(TrafficPage, ThePolicyRunsOnlyThePagesOwnScriptAndKeepsLinksAndFormsHome) {
+  TrafficData data;
+  data.board = "The Lost Byte";
+  const std::string page = formatTrafficPage(data);
+  const std::string open = "<script>";
+  const std::size_t start = page.find(open) + open.size();
+  TempDir dir;
+  dir.write("script.js", page.substr(start, page.find("</script>") - start));
+  const ProgramRun run = runCommand({"/usr/bin/python3", "-c",
+                                     "import base64, hashlib, sys\n"
+                                     "print(base64.b64encode(hashlib.sha256(open(sys.argv[1], 'rb').read())"
+                                     ".digest()).decode(), end='')",
+                                     dir.at("script.js")},
+                                    {});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::string meta = "<meta http-equiv=\"Content-Security-Policy\" content=\"";
+  const std::size_t at = page.find(meta) + meta.size();
+  EXPECT_EQ(page.substr(at, page.find('"', at) - at),
+            "default-src 'none'; style-src 'unsafe-inline'; script-src 'sha256-" + run.output +
+                "'; img-src data:; base-uri 'none'; form-action 'none'");
 }
 
 TEST(TrafficPage, EveryDayOfTheWindowHasItsBarsAndUndatedTrafficIsTold) {
