@@ -13,6 +13,7 @@ tells more than the wall time). With two binaries
 (say the build before a change and after it) the pairs stand side by side.
 
 Usage: bench/page_render.py [--runs N] [--bases N] MKBOARD QUORVEX [QUORVEX...]
+(KEEP=1 in the environment keeps the boards and pages in their directory.)
 Needs Debian's chromium, chromium-driver and python3-selenium.
 """
 import argparse
