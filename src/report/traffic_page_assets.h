@@ -59,8 +59,8 @@ td.spark{padding-top:0;padding-bottom:0}
 .spark .o{stroke:var(--out)}
 .spark .b{stroke:var(--line);stroke-width:1px;vector-effect:non-scaling-stroke}
 ul.names{columns:15rem;padding-left:1.2rem;margin:0}
-@media (max-width:40rem){body{padding:.6rem;font-size:15px}table{font-size:.85rem}th,td{padding:.25rem .2rem}.f{display:block}
-.spark svg{width:5rem}.plot{--ch:9rem}}
+@media (max-width:40rem){body{padding:.6rem;font-size:15px}table{font-size:.8rem}thead th{font-size:.9em}th,td{padding:.25rem .15rem}.f{display:block}
+.spark svg{width:4rem}.plot{--ch:9rem}}
 @media print{:root{--bg:#fff;--fg:#000;--muted:#333;--line:#999;--head:#fff;--in:#1f6fb2;--out:#c2571a}
 body{max-width:none;padding:0;font-size:11pt}.wrap{overflow:visible}caption,details{display:none}
 th button::after{content:none!important}tr,figure{break-inside:avoid}h2{break-after:avoid}

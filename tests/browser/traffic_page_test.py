@@ -229,7 +229,7 @@ def check_as_seen(driver, width, scheme):
         fail(where + "cut or too wide: %s %s" % (seen["clipped"][:5], seen["wide"][:5]))
     if seen["wrapped"]:
         fail(where + "dates broken over two lines: %s" % seen["wrapped"][:5])
-    if not seen["sparks"] or min(seen["sparks"]) < 64:
+    if not seen["sparks"] or min(seen["sparks"]) < 56:
         fail(where + "each base's chart is %s pixels wide" % seen["sparks"])
     if seen["plot"] < 0.95 * seen["main"]:
         fail(where + "the chart is %d pixels wide in %d" % (seen["plot"], seen["main"]))
@@ -406,6 +406,12 @@ def check_look(driver):
     if widths[0] > widths[1]:
         fail("on a phone the page scrolls sideways: %d wide in %d" % tuple(widths))
     screenshot(driver, "traffic-page-phone.png")
+    # On a phone of 390 pixels the bases' table fits whole, a sorted column's arrow too.
+    viewport(driver, 390, 844, True)
+    seen = driver.execute_script(LOOK_SCRIPT)
+    if seen["clipped"] or seen["wide"] or seen["wrapped"]:
+        fail("on a 390-pixel phone: cut %s, too wide %s, dates broken %s" %
+             (seen["clipped"][:5], seen["wide"][:5], seen["wrapped"][:5]))
     viewport(driver, 1280, 1000, False)
     screenshot(driver, "traffic-page-desktop.png")
 
