@@ -133,6 +133,19 @@ std::vector<NameTotal> readTotals(LedgerReader& ledger, const std::string& since
   return result;
 }
 
+std::vector<NameTotal> readUndated(LedgerReader& ledger) {
+  std::vector<NameTotal> result;
+  try {
+    Statement rows(ledger.database(),
+                   "SELECT name, inbound, outbound FROM traffic WHERE day = '' AND (inbound <> 0 OR outbound <> 0)"
+                   " ORDER BY name");
+    while (rows.step()) result.push_back({rows.text(0), {rows.integer(1), rows.integer(2)}});
+  } catch (const DatabaseError& error) {
+    ledger.fail(error.what());
+  }
+  return result;
+}
+
 std::vector<BaseLastTraffic> readLastTraffic(LedgerReader& ledger) {
   std::vector<BaseLastTraffic> result;
   try {

@@ -85,6 +85,10 @@ struct NameTotal {
 // bound), by name. Without bounds, days no header dated count too.
 std::vector<NameTotal> readTotals(LedgerReader& ledger, const std::string& since, const std::string& until);
 
+// Each name's traffic in sections whose header named no calendar day, by
+// name: no view of days can place it.
+std::vector<NameTotal> readUndated(LedgerReader& ledger);
+
 // A base of the last run and the last day it had traffic each way.
 struct BaseLastTraffic {
   long boardNumber = 0;

@@ -185,7 +185,8 @@ TEST_F(HistoryRuns, ThePageShowsTheHistorysDaysAndTheSilentBases) {
   EXPECT_NE(html.find("<title>1994-12-01: 4 in, 0 out</title>"), std::string::npos);  // a night /P erased
   EXPECT_NE(html.find("<title>1994-12-02: 0 in, 6 out</title>"), std::string::npos);
   // B1: inbound on the 1st, never outbound; B2 the other way round.
-  EXPECT_NE(html.find("<span class=\"f\">B1</span></th><td>1994-12-01</td><td class=\"num\">"), std::string::npos);
+  EXPECT_NE(html.find("<span class=\"f\">B1</span></th><td class=\"d\">1994-12-01</td><td class=\"num\">"),
+            std::string::npos);
   EXPECT_NE(html.find("<span class=\"f\">B2</span></th><td>never</td>"), std::string::npos);
 
   // Without the history the page shows the window alone.
@@ -194,6 +195,25 @@ TEST_F(HistoryRuns, ThePageShowsTheHistorysDaysAndTheSilentBases) {
   const std::string window = board.dir.read("traffic.html");
   EXPECT_EQ(window.find("<title>1994-12-01"), std::string::npos);
   EXPECT_EQ(window.find("When each base last had traffic"), std::string::npos);
+}
+
+// A base named in code page 437 keeps its name and its chart on the page
+// the history makes, and undated traffic is told there as without it.
+TEST_F(HistoryRuns, ThePageOfTheHistoryShowsCp437NamesOnceAndItsUndatedTraffic) {
+  board.addBase("B\x94rse", "B\x99RSE", kEchoMail);  // Börse, BÖRSE
+  board.writeLog(headerLine(12, 1, 94) + "\r\n  Inbound  (B\x99RSE) - 4 of 4 messages tossed\r\n" +
+                 headerLine("31", "Apr", "94") + "\r\n  Outbound (B\x99RSE): 3 of 3 messages exported\r\n");
+  const ProgramRun run = board.run({"/N", "/G", history(), "--html=" + board.dir.at("traffic.html")});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string html = board.dir.read("traffic.html");
+  const std::string name = "<span class=\"n\">B\u00f6rse</span> <span class=\"f\">B\u00d6RSE</span>";
+  EXPECT_EQ(html.find("\u251c"), std::string::npos);  // the first byte of a name converted twice
+  EXPECT_NE(html.find("<tr><th scope=\"row\">" + name + "</th><td class=\"d\">1994-12-01</td>"), std::string::npos);
+  EXPECT_NE(html.find(name + "</th><td class=\"num\">4</td><td class=\"num\">0</td><td class=\"num\">4</td>"
+                             "<td class=\"spark\"><svg"),
+            std::string::npos);
+  EXPECT_NE(html.find("Not in the charts: 0 in, 3 out in sections whose header names no calendar date."),
+            std::string::npos);
 }
 
 // The run is killed at random moments while it adds a long log: the ledger
