@@ -173,7 +173,28 @@ class SqliteLedgerRun final : public LedgerRun {
     }
   }
 
-  void noteRun(const BaseTable& bases, const ReportPeriod& period, const std::string& when) override {
+  void noteRun(Console& console, const BaseTable& bases, const ReportPeriod& period, const std::string& when) override {
+    try {
+      writeRunRows(bases, period, when);
+    } catch (const DatabaseError& error) {
+      exitHistoryError(console, "writing", databasePath_, error.what());
+    }
+  }
+
+  void commit(Console& console, std::uint64_t purgedTo) override {
+    try {
+      savePosition(purgedTo);
+      transaction_->commit();
+    } catch (const DatabaseError& error) {
+      exitHistoryError(console, "writing", databasePath_, error.what());
+    }
+  }
+
+  std::uint64_t bytesAdded() const override { return pass_.end - start_; }
+  std::uint64_t recordedEnd() const override { return pass_.end; }
+
+ private:
+  void writeRunRows(const BaseTable& bases, const ReportPeriod& period, const std::string& when) {
     db_.exec("DELETE FROM bases");
     Statement base(db_, "INSERT INTO bases (entry, board_number, file_name, type, name) VALUES (?, ?, ?, ?, ?)");
     std::int64_t entry = 0;
@@ -197,19 +218,6 @@ class SqliteLedgerRun final : public LedgerRun {
         .run();
   }
 
-  void commit(Console& console, std::uint64_t purgedTo) override {
-    try {
-      savePosition(purgedTo);
-      transaction_->commit();
-    } catch (const DatabaseError& error) {
-      exitHistoryError(console, "writing", databasePath_, error.what());
-    }
-  }
-
-  std::uint64_t bytesAdded() const override { return pass_.end - start_; }
-  std::uint64_t recordedEnd() const override { return pass_.end; }
-
- private:
   // Where the ledger last stopped in the log, size bytes long now, and the
   // section open there; the log's start when it does not know the log.
   void findStart(std::uint64_t size) {

@@ -51,8 +51,10 @@ class LedgerRun {
   // True when addLog took the window's lines from the tap.
   virtual bool sharedWindow() const = 0;
 
-  // The run's row and the bases it reported on; when is ISO 8601.
-  virtual void noteRun(const BaseTable& bases, const ReportPeriod& period, const std::string& when) = 0;
+  // The run's row and the bases it reported on; when is ISO 8601. Failures
+  // end the run as begin's do.
+  virtual void noteRun(Console& console, const BaseTable& bases, const ReportPeriod& period,
+                       const std::string& when) = 0;
 
   // Commits the run. purgedTo is the first byte of the log a purge keeps
   // (0 when the log is not purged; its length when all of it goes): the

@@ -317,6 +317,33 @@ TEST_F(HistoryRuns, ARefusedRowKeepsTheLogAndTheLedger) {
   }
 }
 
+// A damaged history (a table dropped by hand): whichever statement meets it,
+// the run ends with the write error and its exit code, nothing on standard
+// error, the log kept, before the report is appended.
+TEST_F(HistoryRuns, ADamagedHistoryEndsWithTheWriteError) {
+  MailWriter writer(8);
+  for (const char* table : {"traffic", "logs", "runs", "bases"}) {
+    SCOPED_TRACE(table);
+    std::filesystem::remove(db);
+    std::filesystem::remove(board.dir.at("BBS/QUOR.VEX"));
+    board.writeLog(writer.day(12, 1, 94, 20));
+    ASSERT_EQ(board.run({"/N", "/G", "/P", history()}).exitCode, 0);
+    {
+      history::Database database(db, history::Access::Write, 1000);
+      database.exec(std::string("DROP TABLE ") + table);
+    }
+    const std::string report = board.report();
+    const std::string log = writer.day(12, 2, 94, 20);
+    board.writeLog(log);
+    const ProgramRun run = board.run({"/N", "/G", "/P", history()});
+    EXPECT_EQ(run.exitCode, 6) << run.output << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_NE(run.output.find("Error writing history " + db + "\r\n"), std::string::npos) << run.output;
+    EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), log);
+    EXPECT_TRUE(board.report() == report) << "the report was appended";
+  }
+}
+
 // A look at the ledger that cannot be had: a message and the exit code,
 // and nothing written.
 TEST_F(HistoryRuns, ViewsRefuseWithAMessageAndTheirExitCode) {

@@ -64,7 +64,7 @@ class Ledger {
         run->addLog(h.console, nullptr);
       }
       shared += run->sharedWindow() ? 1 : 0;
-      run->noteRun(tableOf({"AAA", "BBB"}), ReportPeriod{}, "2026-12-17T00:00:00+00:00");
+      run->noteRun(h.console, tableOf({"AAA", "BBB"}), ReportPeriod{}, "2026-12-17T00:00:00+00:00");
       run->commit(h.console, purgedTo);
     });
   }
@@ -227,12 +227,12 @@ TEST(LedgerHistory, TwoRunsAtOnceAddTheLogOnce) {
     const std::unique_ptr<history::LedgerRun> late =
         history::LedgerRun::begin(second, ledger.h.fs(), ledger.db, kLog, tableOf({"AAA"}));
     late->addLog(second, nullptr);
-    late->noteRun(tableOf({"AAA"}), ReportPeriod{}, "2026-12-17T00:00:01+00:00");
+    late->noteRun(second, tableOf({"AAA"}), ReportPeriod{}, "2026-12-17T00:00:01+00:00");
     EXPECT_EQ(late->bytesAdded(), 0U);
     late->commit(second, 0);
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  run->noteRun(tableOf({"AAA"}), ReportPeriod{}, "2026-12-17T00:00:00+00:00");
+  run->noteRun(first, tableOf({"AAA"}), ReportPeriod{}, "2026-12-17T00:00:00+00:00");
   EXPECT_EQ(run->bytesAdded(), ledger.log().size());
   run->commit(first, 0);
   run.reset();
