@@ -155,6 +155,47 @@ TEST_F(HistoryRuns, TheRestAPurgeKeepsIsNotAddedAgain) {
   }
 }
 
+// The mail processor is still writing the log's last line when a nightly
+// /P run comes: the line is neither counted nor erased but kept, and the
+// history adds it once, when it is whole. PURGELOG=YES purges the same
+// way; a run that does not purge counts it and leaves the log alone.
+TEST_F(HistoryRuns, PurgeKeepsALastLineTheMailProcessorIsWriting) {
+  const std::string night = headerLine(12, 1, 94) + "\r\n  Inbound  (B1) - 2 of 2 messages tossed\r\n";
+  const std::string unfinished = "  Inbound  (B1) - 40 of 40 mes";
+  const std::string finished = unfinished + "sages tossed\r\n";
+  const std::string next = headerLine(12, 2, 94) + "\r\n  Inbound  (B1) - 1 of 1 messages tossed\r\n";
+  board.dir.write("PURGE.CFG", "PURGELOG=YES\r\n");
+  for (const std::string& purge : {std::string("/P"), std::string("@C:\\PURGE.CFG")}) {
+    SCOPED_TRACE(purge);
+    std::filesystem::remove(db);
+    board.writeLog(night + unfinished);
+    board.dir.write("BBS/QUOR.VEX", "");
+    const ProgramRun run = board.run({"/N", "/G", purge, history()});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Keeping " + std::to_string(unfinished.size()) +
+                              " unread bytes in C:\\BBS\\TELEMAIL.LOG\r\n\r\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(board.report().find("Base 1                                            2          0\r\n"),
+              std::string::npos);
+    EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), unfinished);
+
+    // The mailer finishes the line and writes the next night's.
+    board.writeLog(finished + next);
+    ASSERT_EQ(board.run({"/N", "/G", purge, history()}).exitCode, 0);
+    std::int64_t inbound = 0;
+    for (const auto& [key, counts] : ledgerTraffic(db)) inbound += key.second == "B1" ? counts.first : 0;
+    EXPECT_EQ(inbound, 43);
+  }
+  // Without /P the line counts, and the log stays as it is.
+  board.writeLog(night + unfinished);
+  board.dir.write("BBS/QUOR.VEX", "");
+  ASSERT_EQ(board.run({"/N", "/G"}).exitCode, 0);
+  EXPECT_NE(board.report().find("Base 1                                           42          0\r\n"),
+            std::string::npos);
+  EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), night + unfinished);
+}
+
 TEST_F(HistoryRuns, RecordingChangesNeitherTheConsoleNorTheReport) {
   MailWriter writer(3);
   const std::string log = writer.day(12, 1, 94, 50) + writer.day(12, 2, 94, 50);
