@@ -234,6 +234,13 @@ class SqliteLedgerRun final : public LedgerRun {
     }
     start_ = resumeOffset(position, log_, size);
     if (start_ != 0) section_ = decodeHeader(position.sectionHeader);
+    // The log as it was before a /P run's purge, which has not happened
+    // yet (it may come while this run goes on, or have failed): the rest
+    // that purge keeps starts where it did, and must be known again when
+    // it comes.
+    if (position.rest && matches(position.whole, log_, size)) {
+      pendingPurgeFrom_ = position.whole.offset - position.rest->offset;
+    }
     pass_ = {.end = start_, .lines = 0, .section = section_, .failed = false};
   }
 
@@ -292,9 +299,12 @@ class SqliteLedgerRun final : public LedgerRun {
   // and as the purge leaves it.
   void savePosition(std::uint64_t purgedTo) {
     const std::optional<LogIdentity> whole = identify(log_, 0, pass_.end);
+    // A run that does not purge keeps knowing the rest an earlier run's
+    // purge, still to come, leaves.
+    const std::uint64_t keptFrom = purgedTo != 0 ? purgedTo : pendingPurgeFrom_;
     std::optional<LogIdentity> rest;
-    if (purgedTo != 0) rest = identify(log_, purgedTo, pass_.end);
-    if (!whole || (purgedTo != 0 && !rest)) throw DatabaseError("reading the log's beginning failed");
+    if (keptFrom != 0) rest = identify(log_, keptFrom, pass_.end);
+    if (!whole || (keptFrom != 0 && !rest)) throw DatabaseError("reading the log's beginning failed");
     Statement save(db_,
                    "INSERT OR REPLACE INTO logs (log, section_header, prefix_length, prefix_hash, offset,"
                    " rest_prefix_length, rest_prefix_hash, rest_offset) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
@@ -321,6 +331,8 @@ class SqliteLedgerRun final : public LedgerRun {
   HeaderDate section_;
   PassResult pass_;
   bool shared_ = false;
+  // Where the rest a /P run's pending purge keeps begins; 0 for none.
+  std::uint64_t pendingPurgeFrom_ = 0;
 };
 
 }  // namespace

@@ -174,6 +174,30 @@ TEST(LedgerHistory, EveryLineOnceWhateverHappensToTheLog) {
          l.record();
        },
        kAll},
+      // A run without /P takes the history between a /P run's commit and
+      // its purge, as a page refreshed beside the nightly run does.
+      {"a run without /P between a /P run's commit and its purge",
+       [=](Ledger& l) {
+         l.write(kDay1 + kDay2);
+         l.record(day1);  // the /P run's commit
+         l.append(kDay3);
+         l.record();                     // the other run, which sees the log whole
+         l.write(l.log().substr(day1));  // the /P run's purge
+         l.record();
+       },
+       kAll},
+      {"runs without /P between a /P run's commit and its purge, which erases all it read",
+       [](Ledger& l) {
+         l.write(kDay1);
+         l.record(kDay1.size());
+         l.record();
+         l.append(kDay2);
+         l.record();
+         l.write(l.log().substr(kDay1.size()));
+         l.append(kDay3);
+         l.record();
+       },
+       kAll},
       {"a Ctrl-Z ends the text; the purge keeps what follows it",
        [](Ledger& l) {
          l.write(kDay1 + "\x1a" + kDay2);
