@@ -49,7 +49,8 @@ void runStages(Console& console, const platform::FileSystem& fs, std::span<const
   // the lines it shares with the window are read once, by the scan.
   std::unique_ptr<history::LedgerRun> ledger;
   if (!settings.extensions.historyPath.empty()) {
-    ledger = history::LedgerRun::begin(console, fs, settings.extensions.historyPath, files.logPath, bases);
+    ledger = history::LedgerRun::begin(console, fs, settings.extensions.historyPath, files.logPath,
+                                       files.statusPath.view(), bases);
   }
   const DateWindow dates{.from = settings.fromDate, .to = settings.toDate};
   ScanResult scan = scanMailLog(console, fs, files.logPath, dates, bases,

@@ -48,4 +48,11 @@ void exitHistoryError(Console& console, std::string_view operation, std::string_
   endRun(ExitCode::IoError);
 }
 
+void exitOtherBoardsHistory(Console& console, std::string_view databasePath, std::string_view boardPath) {
+  console.line(std::string("The history ").append(databasePath).append(" belongs to the board of ").append(boardPath) +
+               ".");
+  console.line();
+  endRun(ExitCode::Aborted);
+}
+
 }  // namespace qv

@@ -33,4 +33,8 @@ void reportOutOfMemory(Console& console);
 [[noreturn]] void exitHistoryError(Console& console, std::string_view operation, std::string_view databasePath,
                                    std::string_view reason);
 
+// The traffic history belongs to another board: "The history <databasePath>
+// belongs to the board of <boardPath>." and the end of the run with Aborted.
+[[noreturn]] void exitOtherBoardsHistory(Console& console, std::string_view databasePath, std::string_view boardPath);
+
 }  // namespace qv

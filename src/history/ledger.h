@@ -29,13 +29,14 @@ inline constexpr int kLedgerWaitMillis = 60'000;
 class LedgerRun {
  public:
   // Opens the ledger at databasePath (a host path; created when missing)
-  // and takes its write lock, for the log at logPath (a DOS path). board is
-  // the board's table, by which the log is read. A ledger that cannot be
+  // and takes its write lock, for the log at logPath (a DOS path) of the
+  // board whose STATUS.DAT is at statusPath (a DOS path). board is the
+  // board's table, by which the log is read. A ledger that cannot be
   // opened or written, or that is some other program's database, ends the
-  // run with IoError.
+  // run with IoError; a ledger of another board, with Aborted.
   static std::unique_ptr<LedgerRun> begin(Console& console, const platform::FileSystem& fs,
                                           const std::string& databasePath, std::string_view logPath,
-                                          const BaseTable& board);
+                                          std::string_view statusPath, const BaseTable& board);
   virtual ~LedgerRun() = default;
 
   // For scanMailLog's tap: takes the window's parts as the scan joins them,
