@@ -272,7 +272,10 @@ class SqliteLedgerRun final : public LedgerRun {
       pendingPurgeFrom_ =
           position.rest && logStart.matches(position.whole) ? position.whole.offset - position.rest->offset : 0;
     }
-    if (start_ != 0) section_ = decodeHeader(header);
+    // A log the ledger does not know goes on from where the last purge
+    // left the mail run: the lines the mailer writes after a /P run, before
+    // the new log's first header, belong to the section open there.
+    section_ = decodeHeader(start_ != 0 ? header : openSection_);
     pass_ = {.end = start_, .lines = 0, .section = section_, .failed = false};
   }
 
@@ -353,6 +356,10 @@ class SqliteLedgerRun final : public LedgerRun {
         .bind(5, stored(whole->offset));
     if (rest) save.bind(6, stored(rest->prefixLength)).bind(7, stored(rest->prefixHash)).bind(8, stored(rest->offset));
     save.run();
+    if (purgedTo != 0) {
+      Statement section(db_, "UPDATE board SET open_section = ? WHERE id = 1");
+      section.bind(1, encodeHeader(pass_.section)).run();
+    }
   }
 
   const platform::FileSystem& fs_;

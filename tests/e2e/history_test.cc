@@ -183,9 +183,9 @@ TEST_F(HistoryRuns, PurgeKeepsALastLineTheMailProcessorIsWriting) {
     // The mailer finishes the line and writes the next night's.
     board.writeLog(finished + next);
     ASSERT_EQ(board.run({"/N", "/G", purge, history()}).exitCode, 0);
-    std::int64_t inbound = 0;
-    for (const auto& [key, counts] : ledgerTraffic(db)) inbound += key.second == "B1" ? counts.first : 0;
-    EXPECT_EQ(inbound, 43);
+    // Once, under the night it belongs to.
+    const Traffic expected = {{{"1994-12-01", "B1"}, {42, 0}}, {{"1994-12-02", "B1"}, {1, 0}}};
+    EXPECT_EQ(ledgerTraffic(db), expected);
   }
   // Without /P the line counts, and the log stays as it is.
   board.writeLog(night + unfinished);

@@ -115,7 +115,7 @@ struct History {
 
 TEST(LedgerHistory, EveryLineOnceWhateverHappensToTheLog) {
   const std::uint64_t day1 = kDay1.size();
-  const std::vector<History> histories = {
+  std::vector<History> histories = {
       {"never purged, growing, run again unchanged",
        [](Ledger& l) {
          l.write(kDay1);
@@ -266,6 +266,30 @@ TEST(LedgerHistory, EveryLineOnceWhateverHappensToTheLog) {
        },
        kAll},
   };
+  // Lines the mailer writes after a /P run, in the same mail run, stand
+  // before the next log's first header: they belong to the section the
+  // purge left open.
+  const std::string day1Later =
+      "1994-12-01 AAA 7/1\n1994-12-01 BBB 2/0\n1994-12-02 AAA 5/0\n1994-12-02 BBB 0/4\n1994-12-03 AAA 1/0\n"
+      "1994-12-03 ZZZ 7/0\n";
+  histories.push_back({"lines after a /P run that erased the log, before the next log's first header",
+                       [](Ledger& l) {
+                         l.write(kDay1);
+                         l.record(kDay1.size());
+                         l.write(in("AAA", 4) + kDay2 + kDay3);
+                         l.record();
+                       },
+                       day1Later});
+  histories.push_back({"a last line the purge kept unfinished, then lines before the next header",
+                       [](Ledger& l) {
+                         const std::string line = in("AAA", 3);
+                         l.write(kDay1 + line.substr(0, 9));
+                         l.record(kDay1.size());
+                         l.write(line.substr(0, 9));
+                         l.append(line.substr(9) + in("AAA", 1) + kDay2 + kDay3);
+                         l.record();
+                       },
+                       day1Later});
   for (const History& history : histories) {
     const std::optional<DateWindow> windows[] = {std::nullopt, DateWindow{}, DateWindow{{}, MailDate{12, 2, 94}}};
     for (std::size_t w = 0; w < std::size(windows); ++w) {
