@@ -66,9 +66,10 @@ class FileSystem {
   // linked meanwhile), and not read-only; a symbolic link is never followed.
   // When nothing follows those bytes the file is erased; otherwise it is
   // replaced, atomically, by a file of the same permissions and owner
-  // holding exactly the bytes from from on. Bytes added to the old file
-  // while it is replaced or erased are added to the new one. Gives the
-  // number of bytes kept, or -1 when the file was left as it was.
+  // holding exactly the bytes from from on. A file another process holds
+  // open for writing is never erased or replaced: that is waited out for up
+  // to kLockWait, and one that opens it meanwhile gets it back whole. Gives
+  // the number of bytes kept, or -1 when the file was left as it was.
   virtual std::int64_t dropFront(std::string_view path, const HostFile& old, std::uint64_t from) const = 0;
 };
 
