@@ -50,7 +50,7 @@ void runStages(Console& console, const platform::FileSystem& fs, std::span<const
   std::unique_ptr<history::LedgerRun> ledger;
   if (!settings.extensions.historyPath.empty()) {
     ledger = history::LedgerRun::begin(console, fs, settings.extensions.historyPath, files.logPath,
-                                       files.statusPath.view(), bases);
+                                       fs.hostPathOf(files.statusPath), bases);
   }
   const DateWindow dates{.from = settings.fromDate, .to = settings.toDate};
   ScanResult scan = scanMailLog(console, fs, files.logPath, dates, bases,

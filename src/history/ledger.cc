@@ -116,7 +116,7 @@ class SqliteLedgerRun final : public LedgerRun {
         databasePath_(databasePath),
         db_(databasePath, Access::Write, kLedgerWaitMillis),
         logPath_(std::move(logPath)),
-        statusPath_(utf8FromCp437(statusPath)),
+        statusPath_(std::move(statusPath)),
         indexed_(withOutsideBases(board)),
         tapBook_(indexed_, HeaderDate{}, [this](const std::string& day, const SectionCounts& counts) {
           // Called by the scan, which knows nothing of the ledger: the first
@@ -201,8 +201,8 @@ class SqliteLedgerRun final : public LedgerRun {
   const std::string& ownerPath() const { return ownerPath_; }
 
  private:
-  // True when the ledger belongs to the board read from statusPath_, the
-  // DOS path compared ignoring case; a ledger of no board yet becomes its.
+  // True when the ledger belongs to the board read from statusPath_; a
+  // ledger of no board yet becomes its.
   bool ownsBoard() {
     Statement find(db_, "SELECT status_path, open_section FROM board WHERE id = 1");
     if (!find.step()) {
@@ -212,11 +212,7 @@ class SqliteLedgerRun final : public LedgerRun {
     }
     ownerPath_ = find.text(0);
     openSection_ = find.text(1);
-    auto upper = [](std::string text) {
-      for (char& c : text) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-      return text;
-    };
-    return upper(ownerPath_) == upper(statusPath_);
+    return ownerPath_ == statusPath_;
   }
 
   void writeRunRows(const BaseTable& bases, const ReportPeriod& period, const std::string& when) {
@@ -367,7 +363,7 @@ class SqliteLedgerRun final : public LedgerRun {
   Database db_;
   std::optional<Transaction> transaction_;
   std::string logPath_;
-  std::string statusPath_;  // UTF-8
+  std::string statusPath_;  // the host path of the board's STATUS.DAT
   std::string ownerPath_;   // the board the ledger belongs to, when it is another's
   std::string openSection_;
   platform::HostFile log_;

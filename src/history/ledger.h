@@ -30,7 +30,8 @@ class LedgerRun {
  public:
   // Opens the ledger at databasePath (a host path; created when missing)
   // and takes its write lock, for the log at logPath (a DOS path) of the
-  // board whose STATUS.DAT is at statusPath (a DOS path). board is the
+  // board whose STATUS.DAT is at statusPath (its host path, which names the
+  // board whatever drive letter leads to it). board is the
   // board's table, by which the log is read. A ledger that cannot be
   // opened or written, or that is some other program's database, ends the
   // run with IoError; a ledger of another board, with Aborted.

@@ -32,6 +32,10 @@ class FileSystem {
   // Lists the first entry matching pattern ("DIR\*.*"), every attribute
   // accepted, and gives the DOS result number.
   virtual int findFirst(std::string_view pattern) const = 0;
+  // The host path a DOS path leads to, every symbolic link resolved (as
+  // far as it exists); empty when its drive is not mapped. It names one
+  // file whatever drive letter or link leads to it.
+  virtual std::string hostPathOf(std::string_view path) const = 0;
   // "X:\DIR\SUB", or "X:\" at a root.
   virtual std::string currentDirectory() const = 0;
   // Drive, colon, '\' and the components from the root, upper-cased.

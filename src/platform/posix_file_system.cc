@@ -362,6 +362,8 @@ std::string PosixFileSystem::searchPath() const {
   return list;
 }
 
+std::string PosixFileSystem::hostPathOf(std::string_view path) const { return resolvedPath(hostPath(path)); }
+
 HostFile PosixFileSystem::openRead(std::string_view path) const {
   struct stat st {};
   HostFile file = openNonBlocking(hostPath(path), O_RDONLY, st);

@@ -385,6 +385,27 @@ TEST_F(HistoryRuns, ADamagedHistoryEndsWithTheWriteError) {
   }
 }
 
+// A history belongs to one board: another board's run on it is refused
+// before anything is written, its log kept for its own history.
+TEST_F(HistoryRuns, AnotherBoardsRunOnTheHistoryIsRefused) {
+  board.writeLog(MailWriter(1).day(12, 1, 94, 10));
+  ASSERT_EQ(board.run({"/N", "/G", "/P", history()}).exitCode, 0);
+  const std::string ledger = board.dir.read("ledger.db");
+  E2eBoard other("Other Board");
+  other.addBase("Base 1", "B1", kEchoMail);
+  const std::string log = MailWriter(2).day(12, 1, 94, 10);
+  other.writeLog(log);
+  const ProgramRun run = other.run({"/N", "/G", "/P", history()});
+  EXPECT_EQ(run.exitCode, 7);
+  EXPECT_NE(run.output.find("The history " + db + " belongs to the board of " +
+                            std::filesystem::canonical(board.dir.at("BBS/STATUS.DAT")).string() + ".\r\n\r\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(other.dir.read("BBS/TELEMAIL.LOG"), log);
+  EXPECT_EQ(other.report(), "<missing>");
+  EXPECT_EQ(board.dir.read("ledger.db"), ledger);
+}
+
 // A look at the ledger that cannot be had: a message and the exit code,
 // and nothing written.
 TEST_F(HistoryRuns, ViewsRefuseWithAMessageAndTheirExitCode) {

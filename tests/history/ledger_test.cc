@@ -36,7 +36,7 @@ std::string out(std::string_view name, int count) {
 std::string section(unsigned day, const std::string& lines) { return headerLine(12, day, 94) + "\r\n" + lines; }
 
 constexpr const char* kLog = "C:\\TELEMAIL.LOG";
-constexpr const char* kStatus = "C:\\STATUS.DAT";
+constexpr const char* kStatus = "/boards/one/STATUS.DAT";  // the board's, on the host
 
 // The board the runs report on: AAA selected, BBB a base outside the
 // selection, ZZZ on no base.
@@ -369,20 +369,21 @@ TEST(LedgerRefusal, NotALedgerEndsTheRunWithIoErrorNamingIt) {
 }
 
 // A history belongs to one board: a run of another board is refused, the
-// history as it was; the same STATUS.DAT by another case is the same board.
+// history as it was.
 TEST(LedgerRefusal, AnotherBoardsRunIsRefused) {
   Ledger ledger;
   ledger.write(kDay1);
   ASSERT_EQ(ledger.record(), std::nullopt);
   ledger.append(kDay2);
   const std::string before = ledger.h.dir.read("ledger.db");
-  ledger.statusPath = "C:\\OTHER\\STATUS.DAT";
+  ledger.statusPath = "/boards/two/STATUS.DAT";
   EXPECT_EQ(ledger.record(), ExitCode::Aborted);
-  EXPECT_NE(ledger.h.output().find("The history " + ledger.db + " belongs to the board of C:\\STATUS.DAT.\r\n\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      ledger.h.output().find("The history " + ledger.db + " belongs to the board of /boards/one/STATUS.DAT.\r\n\r\n"),
+      std::string::npos)
       << ledger.h.output();
   EXPECT_EQ(ledger.h.dir.read("ledger.db"), before);
-  ledger.statusPath = "c:\\status.dat";
+  ledger.statusPath = kStatus;
   EXPECT_EQ(ledger.record(), std::nullopt);
   EXPECT_EQ(ledger.traffic(), "1994-12-01 AAA 3/1\n1994-12-01 BBB 2/0\n1994-12-02 AAA 5/0\n1994-12-02 BBB 0/4\n");
 }
