@@ -65,8 +65,9 @@ TEST(StretchScan, GivesWhatOneReaderFrontToBackGives) {
     }
     if (draw.next(10) == 0) text.insert(draw.next(static_cast<unsigned>(text.size()) + 1), "\x1a");
     // The mail processor may be writing the last line.
-    if (draw.next(3) == 0)
+    if (draw.next(3) == 0) {
       text.resize(text.size() - draw.next(std::min<unsigned>(40, static_cast<unsigned>(text.size()))));
+    }
     const LogAt log(text);
     // Where a window opens: at the log's start, or at a line start within.
     std::uint64_t start = 0;
