@@ -449,6 +449,18 @@ TEST(LedgerLayout, AHistoryOfTheFirstLayoutIsBroughtUpToDate) {
   EXPECT_EQ(board.text(0), kStatus);
 }
 
+// The path a log was read by is kept in UTF-8, like every other text.
+TEST(LedgerLayout, ALogsPathIsKeptInUtf8) {
+  Ledger ledger;
+  ledger.h.dir.write("T\x82L.LOG", kDay1);
+  ledger.path = "C:\\T\x82L.LOG";
+  EXPECT_EQ(ledger.record(), std::nullopt) << ledger.h.output();
+  history::Database database(ledger.db, history::Access::ReadOnly, 1000);
+  history::Statement logs(database, "SELECT log FROM logs");
+  ASSERT_TRUE(logs.step());
+  EXPECT_EQ(logs.text(0), "C:\\T\u00e9L.LOG");
+}
+
 // The pass alone: where it stops and how it dates and sums each section.
 TEST(LogPass, StopsAtTheLastWholeLineAndHandsOnEachSection) {
   struct Case {
