@@ -155,6 +155,47 @@ TEST_F(HistoryRuns, TheRestAPurgeKeepsIsNotAddedAgain) {
   }
 }
 
+// The mail processor is still writing the log's last line when a nightly
+// /P run comes: the line is neither counted nor erased but kept, and the
+// history adds it once, when it is whole. PURGELOG=YES purges the same
+// way; a run that does not purge counts it and leaves the log alone.
+TEST_F(HistoryRuns, PurgeKeepsALastLineTheMailProcessorIsWriting) {
+  const std::string night = headerLine(12, 1, 94) + "\r\n  Inbound  (B1) - 2 of 2 messages tossed\r\n";
+  const std::string unfinished = "  Inbound  (B1) - 40 of 40 mes";
+  const std::string finished = unfinished + "sages tossed\r\n";
+  const std::string next = headerLine(12, 2, 94) + "\r\n  Inbound  (B1) - 1 of 1 messages tossed\r\n";
+  board.dir.write("PURGE.CFG", "PURGELOG=YES\r\n");
+  for (const std::string& purge : {std::string("/P"), std::string("@C:\\PURGE.CFG")}) {
+    SCOPED_TRACE(purge);
+    std::filesystem::remove(db);
+    board.writeLog(night + unfinished);
+    board.dir.write("BBS/QUOR.VEX", "");
+    const ProgramRun run = board.run({"/N", "/G", purge, history()});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Keeping " + std::to_string(unfinished.size()) +
+                              " unread bytes in C:\\BBS\\TELEMAIL.LOG\r\n\r\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(board.report().find("Base 1                                            2          0\r\n"),
+              std::string::npos);
+    EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), unfinished);
+
+    // The mailer finishes the line and writes the next night's.
+    board.writeLog(finished + next);
+    ASSERT_EQ(board.run({"/N", "/G", purge, history()}).exitCode, 0);
+    // Once, under the night it belongs to.
+    const Traffic expected = {{{"1994-12-01", "B1"}, {42, 0}}, {{"1994-12-02", "B1"}, {1, 0}}};
+    EXPECT_EQ(ledgerTraffic(db), expected);
+  }
+  // Without /P the line counts, and the log stays as it is.
+  board.writeLog(night + unfinished);
+  board.dir.write("BBS/QUOR.VEX", "");
+  ASSERT_EQ(board.run({"/N", "/G"}).exitCode, 0);
+  EXPECT_NE(board.report().find("Base 1                                           42          0\r\n"),
+            std::string::npos);
+  EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), night + unfinished);
+}
+
 TEST_F(HistoryRuns, RecordingChangesNeitherTheConsoleNorTheReport) {
   MailWriter writer(3);
   const std::string log = writer.day(12, 1, 94, 50) + writer.day(12, 2, 94, 50);
@@ -335,6 +376,54 @@ TEST_F(HistoryRuns, ARefusedRowKeepsTheLogAndTheLedger) {
     EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), log);
     EXPECT_EQ(board.dir.read("ledger.db"), ledger);
   }
+}
+
+// A damaged history (a table dropped by hand): whichever statement meets it,
+// the run ends with the write error and its exit code, nothing on standard
+// error, the log kept, before the report is appended.
+TEST_F(HistoryRuns, ADamagedHistoryEndsWithTheWriteError) {
+  MailWriter writer(8);
+  for (const char* table : {"traffic", "logs", "runs", "bases"}) {
+    SCOPED_TRACE(table);
+    std::filesystem::remove(db);
+    std::filesystem::remove(board.dir.at("BBS/QUOR.VEX"));
+    board.writeLog(writer.day(12, 1, 94, 20));
+    ASSERT_EQ(board.run({"/N", "/G", "/P", history()}).exitCode, 0);
+    {
+      history::Database database(db, history::Access::Write, 1000);
+      database.exec(std::string("DROP TABLE ") + table);
+    }
+    const std::string report = board.report();
+    const std::string log = writer.day(12, 2, 94, 20);
+    board.writeLog(log);
+    const ProgramRun run = board.run({"/N", "/G", "/P", history()});
+    EXPECT_EQ(run.exitCode, 6) << run.output << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_NE(run.output.find("Error writing history " + db + "\r\n"), std::string::npos) << run.output;
+    EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), log);
+    EXPECT_TRUE(board.report() == report) << "the report was appended";
+  }
+}
+
+// A history belongs to one board: another board's run on it is refused
+// before anything is written, its log kept for its own history.
+TEST_F(HistoryRuns, AnotherBoardsRunOnTheHistoryIsRefused) {
+  board.writeLog(MailWriter(1).day(12, 1, 94, 10));
+  ASSERT_EQ(board.run({"/N", "/G", "/P", history()}).exitCode, 0);
+  const std::string ledger = board.dir.read("ledger.db");
+  E2eBoard other("Other Board");
+  other.addBase("Base 1", "B1", kEchoMail);
+  const std::string log = MailWriter(2).day(12, 1, 94, 10);
+  other.writeLog(log);
+  const ProgramRun run = other.run({"/N", "/G", "/P", history()});
+  EXPECT_EQ(run.exitCode, 7);
+  EXPECT_NE(run.output.find("The history " + db + " belongs to the board of " +
+                            std::filesystem::canonical(board.dir.at("BBS/STATUS.DAT")).string() + ".\r\n\r\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(other.dir.read("BBS/TELEMAIL.LOG"), log);
+  EXPECT_EQ(other.report(), "<missing>");
+  EXPECT_EQ(board.dir.read("ledger.db"), ledger);
 }
 
 // A look at the ledger that cannot be had: a message and the exit code,
