@@ -2,8 +2,9 @@
 // stretches side by side: the counts, the last header, and how the window
 // ended must come out the same, whatever the bytes; counted by day, both
 // ways must give the days and unknown names the careful scan gives line by
-// line. The first bytes pick
-// the stretch length, the threads, the stretches read alone and a TO date.
+// line. The first bytes pick the stretch length, the threads, the
+// stretches read alone, a TO date and whether whole lines only are read (a
+// purging run's scan).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,12 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const qv::MailDate to = data[2] % 2 == 0 ? qv::MailDate{}
                                            : qv::MailDate{static_cast<std::uint8_t>(1 + data[2] / 2 % 12),
                                                           static_cast<std::uint8_t>(1 + data[3] % 28), 95};
+  const bool lines = data[3] >= 128;
   const qv::test::LogAt log(std::string(reinterpret_cast<const char*>(data) + 4, size - 4));
   const qv::FastPath path = qv::test::runnablePaths().back();
-  const qv::test::Outcome whole = qv::test::frontToBack(log, 0, to, path);
-  FUZZ_CHECK(qv::test::inStretches(log, 0, to, path, plan).describe() == whole.describe());
-  const std::string careful = qv::test::carefulByDay(log, 0, to).describe();
-  FUZZ_CHECK(qv::test::frontToBack(log, 0, to, path, qv::TextReader::kDefaultBuffer, true).describe() == careful);
-  FUZZ_CHECK(qv::test::inStretches(log, 0, to, path, plan, qv::TextReader::kDefaultBuffer, true).describe() == careful);
+  constexpr std::size_t kBuffer = qv::TextReader::kDefaultBuffer;
+  const qv::test::Outcome whole = qv::test::frontToBack(log, 0, to, path, kBuffer, false, lines);
+  FUZZ_CHECK(qv::test::inStretches(log, 0, to, path, plan, kBuffer, false, lines).describe() == whole.describe());
+  const std::string careful = qv::test::carefulByDay(log, 0, to, lines).describe();
+  FUZZ_CHECK(qv::test::frontToBack(log, 0, to, path, kBuffer, true, lines).describe() == careful);
+  FUZZ_CHECK(qv::test::inStretches(log, 0, to, path, plan, kBuffer, true, lines).describe() == careful);
   return 0;
 }

@@ -63,13 +63,20 @@ void runStages(Console& console, const platform::FileSystem& fs, std::span<const
   // the lines it shares with the window are read once, by the scan.
   std::unique_ptr<history::LedgerRun> ledger;
   if (!settings.extensions.historyPath.empty()) {
-    ledger = history::LedgerRun::begin(console, fs, settings.extensions.historyPath, files.logPath, bases);
+    ledger = history::LedgerRun::begin(console, fs, settings.extensions.historyPath, files.logPath,
+                                       fs.hostPathOf(files.statusPath), bases);
   }
   const DateWindow dates{.from = settings.fromDate, .to = settings.toDate};
   ScanResult scan = scanMailLog(console, fs, files.logPath, dates, bases,
                                 settings.extensions.wantsDays() ? ScanDetail::Daily : ScanDetail::Totals,
                                 settings.purgeLog, defaultStretchPlan(), ledger ? &ledger->tap() : nullptr);
-  if (ledger) ledger->addLog(console, &scan);
+  if (ledger) {
+    ledger->addLog(console, &scan);
+    // Every row of the run is written before the report is appended: a
+    // history that refuses one ends the run with the log and the report
+    // as they were.
+    ledger->noteRun(console, scan.counted, scan.period, platform::localTimeIso8601());
+  }
 
   const ReportSections sections{.skipMain = settings.skipMainReport,
                                 .skipNoInbound = settings.skipNoInboundReport,
@@ -97,7 +104,6 @@ void runStages(Console& console, const platform::FileSystem& fs, std::span<const
   }
 
   if (ledger) {
-    ledger->noteRun(scan.counted, scan.period, platform::localTimeIso8601());
     // The purge keeps the log from the first byte the scan did not read; the
     // ledger has added that rest already and must know it again.
     ledger->commit(console, settings.purgeLog ? scan.log.unreadFrom : 0);
@@ -151,6 +157,10 @@ ExitCode showView(Console& console, std::span<const std::string> params) {
     return ExitCode::Done;
   } catch (const RunExit& exit) {
     return exit.code;
+  } catch (const std::bad_alloc&) {
+    // A view writes nothing but its lines: the message after them is all.
+    reportOutOfMemory(console);
+    return ExitCode::IoError;
   }
 }
 

@@ -77,4 +77,11 @@ void exitHistoryNeedsRegularLog(Console& console, std::string_view logPath) {
   endRun(ExitCode::Aborted);
 }
 
+void exitOtherBoardsHistory(Console& console, std::string_view databasePath, std::string_view boardPath) {
+  console.line(std::string("The history ").append(databasePath).append(" belongs to the board of ").append(boardPath) +
+               ".");
+  console.line();
+  endRun(ExitCode::Aborted);
+}
+
 }  // namespace qv

@@ -68,4 +68,8 @@ enum class OutputRefusal {
 // empty line, and the end of the run with Aborted, before the log is read.
 [[noreturn]] void exitHistoryNeedsRegularLog(Console& console, std::string_view logPath);
 
+// The traffic history belongs to another board: "The history <databasePath>
+// belongs to the board of <boardPath>." and the end of the run with Aborted.
+[[noreturn]] void exitOtherBoardsHistory(Console& console, std::string_view databasePath, std::string_view boardPath);
+
 }  // namespace qv

@@ -4,14 +4,15 @@
 #include <cstdio>
 
 #include "core/version.h"
+#include "fidonet/message_safety.h"
 #include "fidonet/packed_message.h"
 #include "fidonet/packet_header.h"
+#include "text/cp437.h"
 #include "text/text_ops.h"
 
 namespace qv::fidonet {
 namespace {
 
-constexpr char kKludge = '\x01';
 constexpr char kLineEnd = '\r';
 constexpr std::string_view kTearLine = "---";  // the PID names the program
 constexpr std::string_view kOriginStart = " * Origin: ";
@@ -91,12 +92,17 @@ ReportPost resolvePost(const PostSettings& settings, std::string_view boardName)
   ReportPost post;
   post.from = settings.address.value_or(FtnAddress{});
   post.to = settings.destination.value_or(post.from);
-  post.area = settings.area;
+  // What the sysop typed is UTF-8 on the host; the board and its tosser
+  // read the code page.
+  post.area = messageSafeText(cp437FromUtf8(settings.area));
   const bool echo = !post.area.empty();
-  post.toName = settings.toName.empty() ? std::string(echo ? "All" : "Sysop") : settings.toName;
-  post.fromName = settings.fromName.empty() ? std::string(kProgramName) : settings.fromName;
-  post.subject = settings.subject.empty() ? std::string("Network mail traffic report") : settings.subject;
-  post.origin = settings.origin.empty() ? std::string(trimBlanks(boardName)) : settings.origin;
+  auto text = [](const std::string& set, std::string_view byDefault) {
+    return messageSafeText(set.empty() ? std::string(byDefault) : cp437FromUtf8(set));
+  };
+  post.toName = text(settings.toName, echo ? "All" : "Sysop");
+  post.fromName = text(settings.fromName, kProgramName);
+  post.subject = text(settings.subject, "Network mail traffic report");
+  post.origin = text(settings.origin, trimBlanks(boardName));
   post.password = settings.password;
   return post;
 }
@@ -105,18 +111,19 @@ std::vector<std::string> messageLines(std::string_view report) {
   std::vector<std::string> lines;
   while (!report.empty()) {
     const std::size_t end = report.find('\n');
-    std::string line(report.substr(0, end));
+    std::string_view raw = report.substr(0, end);
     report.remove_prefix(end == std::string_view::npos ? report.size() : end + 1);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    for (char& c : line) {
-      if (c == '\0') c = ' ';
-    }
-    while (line.size() > kMaxLineColumns && line.back() == ' ') line.pop_back();
-    while (line.size() > kMaxLineColumns) {
-      lines.push_back(line.substr(0, kMaxLineColumns));
-      line.erase(0, kMaxLineColumns);
-    }
-    lines.push_back(std::move(line));
+    if (raw.ends_with('\r')) raw.remove_suffix(1);
+    const std::string line = messageSafeText(raw);
+    std::string_view rest = line;
+    while (rest.size() > kMaxLineColumns && rest.back() == ' ') rest.remove_suffix(1);
+    // Each piece as it is cut: a break may well start one with "SEEN-BY:".
+    do {
+      const bool indent = looksLikeTosserLine(rest);
+      const std::size_t take = std::min(rest.size(), kMaxLineColumns - (indent ? 1 : 0));
+      lines.push_back((indent ? " " : "") + std::string(rest.substr(0, take)));
+      rest.remove_prefix(take);
+    } while (!rest.empty());
   }
   return lines;
 }

@@ -30,12 +30,15 @@ struct ReportPost {
 };
 
 // The post as settings ask for it, each setting left empty given its
-// default; boardName is the board's name from its status file.
+// default; boardName is the board's name from its status file. Every text
+// is made safe for a message (message_safety.h).
 ReportPost resolvePost(const PostSettings& settings, std::string_view boardName);
 
 // The report's lines as messages carry them: CR LF and LF ends dropped, a
 // line wider than kMaxLineColumns loses its blanks past that column and is
-// then broken there; a null byte, which would end the text, becomes a blank.
+// then broken there. A null byte, a CR inside a line or a ^A becomes
+// kStandIn, and a line (or a broken line's piece) that starts as a tosser's
+// own is carried one blank further in.
 std::vector<std::string> messageLines(std::string_view report);
 
 // The lines of each message the post needs: all of them in one when the

@@ -111,11 +111,12 @@ class TrafficRows {
 class SqliteLedgerRun final : public LedgerRun {
  public:
   SqliteLedgerRun(const platform::FileSystem& fs, const std::string& databasePath, std::string logPath,
-                  const BaseTable& board)
+                  std::string statusPath, const BaseTable& board)
       : fs_(fs),
         databasePath_(databasePath),
         db_(databasePath, Access::Write, kLedgerWaitMillis),
         logPath_(std::move(logPath)),
+        statusPath_(std::move(statusPath)),
         indexed_(withOutsideBases(board)),
         tapBook_(indexed_, HeaderDate{}, [this](const std::string& day, const SectionCounts& counts) {
           // Called by the scan, which knows nothing of the ledger: the first
@@ -128,18 +129,21 @@ class SqliteLedgerRun final : public LedgerRun {
           }
         }) {}
 
-  // Takes the write lock and brings the layout up to date. False when the
-  // file is not a ledger of this program.
-  bool open() {
+  enum class Opened { Ok, NotALedger, OtherBoard };
+
+  // Takes the write lock, brings the layout up to date and makes sure the
+  // ledger is this board's (a new one becomes it).
+  Opened open() {
     transaction_.emplace(db_);
     const LedgerState state = ledgerState(db_);
-    if (state == LedgerState::Foreign || state == LedgerState::Newer) return false;
+    if (state == LedgerState::Foreign || state == LedgerState::Newer) return Opened::NotALedger;
     if (state != LedgerState::Current) migrateLedger(db_);
+    if (!ownsBoard()) return Opened::OtherBoard;
     rows_.emplace(db_);
     // What the tap adds can be taken back, should the window turn out not
     // to be what the ledger lacks.
     db_.exec("SAVEPOINT tap");
-    return true;
+    return Opened::Ok;
   }
 
   PartsInOrder& tap() override { return tapBook_; }
@@ -173,7 +177,45 @@ class SqliteLedgerRun final : public LedgerRun {
     }
   }
 
-  void noteRun(const BaseTable& bases, const ReportPeriod& period, const std::string& when) override {
+  void noteRun(Console& console, const BaseTable& bases, const ReportPeriod& period, const std::string& when) override {
+    try {
+      writeRunRows(bases, period, when);
+    } catch (const DatabaseError& error) {
+      exitHistoryError(console, "writing", databasePath_, error.what());
+    }
+  }
+
+  void commit(Console& console, std::uint64_t purgedTo) override {
+    try {
+      savePosition(purgedTo);
+      transaction_->commit();
+    } catch (const DatabaseError& error) {
+      exitHistoryError(console, "writing", databasePath_, error.what());
+    }
+  }
+
+  std::uint64_t bytesAdded() const override { return pass_.end - start_; }
+  std::uint64_t recordedEnd() const override { return pass_.end; }
+
+  // The STATUS.DAT path of the board the ledger belongs to.
+  const std::string& ownerPath() const { return ownerPath_; }
+
+ private:
+  // True when the ledger belongs to the board read from statusPath_; a
+  // ledger of no board yet becomes its.
+  bool ownsBoard() {
+    Statement find(db_, "SELECT status_path, open_section FROM board WHERE id = 1");
+    if (!find.step()) {
+      Statement claim(db_, "INSERT INTO board (id, status_path, open_section) VALUES (1, ?, '')");
+      claim.bind(1, statusPath_).run();
+      return true;
+    }
+    ownerPath_ = find.text(0);
+    openSection_ = find.text(1);
+    return ownerPath_ == statusPath_;
+  }
+
+  void writeRunRows(const BaseTable& bases, const ReportPeriod& period, const std::string& when) {
     db_.exec("DELETE FROM bases");
     Statement base(db_, "INSERT INTO bases (entry, board_number, file_name, type, name) VALUES (?, ?, ?, ?, ?)");
     std::int64_t entry = 0;
@@ -197,35 +239,39 @@ class SqliteLedgerRun final : public LedgerRun {
         .run();
   }
 
-  void commit(Console& console, std::uint64_t purgedTo) override {
-    try {
-      savePosition(purgedTo);
-      transaction_->commit();
-    } catch (const DatabaseError& error) {
-      exitHistoryError(console, "writing", databasePath_, error.what());
-    }
-  }
-
-  std::uint64_t bytesAdded() const override { return pass_.end - start_; }
-  std::uint64_t recordedEnd() const override { return pass_.end; }
-
- private:
   // Where the ledger last stopped in the log, size bytes long now, and the
-  // section open there; the log's start when it does not know the log.
+  // section open there; the log's start when it knows no log that begins
+  // as this one does. Every log it knows is tried, whatever its path: the
+  // one it added the most of applies.
   void findStart(std::uint64_t size) {
+    const LogStart logStart(log_, size);
+    if (!logStart.ok()) throw LogUnreadable{};
     Statement find(db_,
-                   "SELECT section_header, prefix_length, prefix_hash, offset,"
-                   " rest_prefix_length, rest_prefix_hash, rest_offset FROM logs WHERE log = ?");
-    find.bind(1, logPath_);
-    if (!find.step()) return;
-    LogPosition position;
-    position.sectionHeader = find.text(0);
-    position.whole = {unstored(find.integer(1)), unstored(find.integer(2)), unstored(find.integer(3))};
-    if (!find.isNull(4)) {
-      position.rest = LogIdentity{unstored(find.integer(4)), unstored(find.integer(5)), unstored(find.integer(6))};
+                   "SELECT id, section_header, prefix_length, prefix_hash, offset,"
+                   " rest_prefix_length, rest_prefix_hash, rest_offset FROM logs");
+    std::string header;
+    while (find.step()) {
+      LogPosition position;
+      position.whole = {unstored(find.integer(2)), unstored(find.integer(3)), unstored(find.integer(4))};
+      if (!find.isNull(5)) {
+        position.rest = LogIdentity{unstored(find.integer(5)), unstored(find.integer(6)), unstored(find.integer(7))};
+      }
+      const std::uint64_t offset = logStart.resumeOffset(position);
+      if (offset <= start_) continue;
+      start_ = offset;
+      row_ = find.integer(0);
+      header = find.text(1);
+      // The log as it was before a /P run's purge, which has not happened
+      // yet (it may come while this run goes on, or have failed): the rest
+      // that purge keeps starts where it did, and must be known again when
+      // it comes.
+      pendingPurgeFrom_ =
+          position.rest && logStart.matches(position.whole) ? position.whole.offset - position.rest->offset : 0;
     }
-    start_ = resumeOffset(position, log_, size);
-    if (start_ != 0) section_ = decodeHeader(position.sectionHeader);
+    // A log the ledger does not know goes on from where the last purge
+    // left the mail run: the lines the mailer writes after a /P run, before
+    // the new log's first header, belong to the section open there.
+    section_ = decodeHeader(start_ != 0 ? header : openSection_);
     pass_ = {.end = start_, .lines = 0, .section = section_, .failed = false};
   }
 
@@ -284,19 +330,32 @@ class SqliteLedgerRun final : public LedgerRun {
   // and as the purge leaves it.
   void savePosition(std::uint64_t purgedTo) {
     const std::optional<LogIdentity> whole = identify(log_, 0, pass_.end);
+    // A run that does not purge keeps knowing the rest an earlier run's
+    // purge, still to come, leaves.
+    const std::uint64_t keptFrom = purgedTo != 0 ? purgedTo : pendingPurgeFrom_;
     std::optional<LogIdentity> rest;
-    if (purgedTo != 0) rest = identify(log_, purgedTo, pass_.end);
-    if (!whole || (purgedTo != 0 && !rest)) throw DatabaseError("reading the log's beginning failed");
-    Statement save(db_,
-                   "INSERT OR REPLACE INTO logs (log, section_header, prefix_length, prefix_hash, offset,"
-                   " rest_prefix_length, rest_prefix_hash, rest_offset) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    save.bind(1, logPath_)
+    if (keptFrom != 0) rest = identify(log_, keptFrom, pass_.end);
+    if (!whole || (keptFrom != 0 && !rest)) throw DatabaseError("reading the log's beginning failed");
+    // The log's row, or a new one for a log the ledger did not know; the
+    // rest's columns stay NULL when no purge keeps a rest.
+    Statement save(db_, row_ != 0
+                            ? "UPDATE logs SET log = ?, section_header = ?, prefix_length = ?, prefix_hash = ?,"
+                              " offset = ?, rest_prefix_length = ?, rest_prefix_hash = ?, rest_offset = ?"
+                              " WHERE id = ?"
+                            : "INSERT INTO logs (log, section_header, prefix_length, prefix_hash, offset,"
+                              " rest_prefix_length, rest_prefix_hash, rest_offset) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    if (row_ != 0) save.bind(9, row_);
+    save.bind(1, utf8FromCp437(logPath_))
         .bind(2, encodeHeader(pass_.section))
         .bind(3, stored(whole->prefixLength))
         .bind(4, stored(whole->prefixHash))
         .bind(5, stored(whole->offset));
     if (rest) save.bind(6, stored(rest->prefixLength)).bind(7, stored(rest->prefixHash)).bind(8, stored(rest->offset));
     save.run();
+    if (purgedTo != 0) {
+      Statement section(db_, "UPDATE board SET open_section = ? WHERE id = 1");
+      section.bind(1, encodeHeader(pass_.section)).run();
+    }
   }
 
   const platform::FileSystem& fs_;
@@ -304,6 +363,9 @@ class SqliteLedgerRun final : public LedgerRun {
   Database db_;
   std::optional<Transaction> transaction_;
   std::string logPath_;
+  std::string statusPath_;  // the host path of the board's STATUS.DAT
+  std::string ownerPath_;   // the board the ledger belongs to, when it is another's
+  std::string openSection_;
   platform::HostFile log_;
   BaseTable indexed_;  // the board's bases, by which the log is read
   SectionBook tapBook_;
@@ -313,20 +375,28 @@ class SqliteLedgerRun final : public LedgerRun {
   HeaderDate section_;
   PassResult pass_;
   bool shared_ = false;
+  // Where the rest a /P run's pending purge keeps begins; 0 for none.
+  std::uint64_t pendingPurgeFrom_ = 0;
+  std::int64_t row_ = 0;  // the log's row in logs, 0 for a log the ledger does not know
 };
 
 }  // namespace
 
 std::unique_ptr<LedgerRun> LedgerRun::begin(Console& console, const platform::FileSystem& fs,
                                             const std::string& databasePath, std::string_view logPath,
-                                            const BaseTable& board) {
+                                            std::string_view statusPath, const BaseTable& board) {
   std::unique_ptr<SqliteLedgerRun> run;
+  SqliteLedgerRun::Opened opened = SqliteLedgerRun::Opened::Ok;
   try {
-    run = std::make_unique<SqliteLedgerRun>(fs, databasePath, std::string(logPath), board);
-    if (!run->open()) exitHistoryError(console, "opening", databasePath, "not a Quorvex traffic history");
+    run = std::make_unique<SqliteLedgerRun>(fs, databasePath, std::string(logPath), std::string(statusPath), board);
+    opened = run->open();
   } catch (const DatabaseError& error) {
     exitHistoryError(console, run ? "writing" : "opening", databasePath, error.what());
   }
+  if (opened == SqliteLedgerRun::Opened::NotALedger) {
+    exitHistoryError(console, "opening", databasePath, "not a Quorvex traffic history");
+  }
+  if (opened == SqliteLedgerRun::Opened::OtherBoard) exitOtherBoardsHistory(console, databasePath, run->ownerPath());
   return run;
 }
 

@@ -29,13 +29,15 @@ inline constexpr int kLedgerWaitMillis = 60'000;
 class LedgerRun {
  public:
   // Opens the ledger at databasePath (a host path; created when missing)
-  // and takes its write lock, for the log at logPath (a DOS path). board is
-  // the board's table, by which the log is read. A ledger that cannot be
+  // and takes its write lock, for the log at logPath (a DOS path) of the
+  // board whose STATUS.DAT is at statusPath (its host path, which names the
+  // board whatever drive letter leads to it). board is the
+  // board's table, by which the log is read. A ledger that cannot be
   // opened or written, or that is some other program's database, ends the
-  // run with IoError.
+  // run with IoError; a ledger of another board, with Aborted.
   static std::unique_ptr<LedgerRun> begin(Console& console, const platform::FileSystem& fs,
                                           const std::string& databasePath, std::string_view logPath,
-                                          const BaseTable& board);
+                                          std::string_view statusPath, const BaseTable& board);
   virtual ~LedgerRun() = default;
 
   // For scanMailLog's tap: takes the window's parts as the scan joins them,
@@ -51,8 +53,10 @@ class LedgerRun {
   // True when addLog took the window's lines from the tap.
   virtual bool sharedWindow() const = 0;
 
-  // The run's row and the bases it reported on; when is ISO 8601.
-  virtual void noteRun(const BaseTable& bases, const ReportPeriod& period, const std::string& when) = 0;
+  // The run's row and the bases it reported on; when is ISO 8601. Failures
+  // end the run as begin's do.
+  virtual void noteRun(Console& console, const BaseTable& bases, const ReportPeriod& period,
+                       const std::string& when) = 0;
 
   // Commits the run. purgedTo is the first byte of the log a purge keeps
   // (0 when the log is not purged; its length when all of it goes): the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "core/messages.h"
@@ -14,6 +15,13 @@ namespace {
 
 // How long a look waits for a run that is adding to the ledger.
 constexpr int kReadWaitMillis = 10'000;
+
+// A day the dated views can place: a text of the form YYYY-MM-DD that SQLite
+// reads as that very day (not 2026-02-30, which date() alone passes as it is
+// and a reckoning from it turns into March; not a number, not a blob).
+constexpr const char* kReadableDay =
+    "(typeof(day) = 'text' AND day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'"
+    " AND date(day, '+0 days') IS day)";
 
 [[noreturn]] void nothingYet(Console& console, const std::string& path) {
   console.line("No traffic history in " + path + " yet.");
@@ -42,39 +50,68 @@ LedgerReader::~LedgerReader() = default;
 
 void LedgerReader::fail(const char* reason) { exitHistoryError(console_, "reading", path_, reason); }
 
-LastDays readLastDays(LedgerReader& ledger, int count) {
-  LastDays result;
+std::int64_t unreadableDays(LedgerReader& ledger) {
+  std::int64_t count = 0;
   try {
-    Statement days(ledger.database(),
-                   "SELECT DISTINCT day FROM traffic WHERE day <> '' AND (inbound <> 0 OR outbound <> 0)"
-                   " ORDER BY day DESC LIMIT ?");
-    days.bind(1, std::int64_t{count});
-    while (days.step()) result.days.push_back(days.text(0));
-    std::reverse(result.days.begin(), result.days.end());
-    if (result.days.empty()) return result;
-    std::map<std::string, NameDays> names;
-    Statement rows(ledger.database(),
-                   "SELECT day, name, inbound, outbound FROM traffic WHERE day BETWEEN ? AND ?"
-                   " AND (inbound <> 0 OR outbound <> 0)");
-    rows.bind(1, result.days.front()).bind(2, result.days.back());
+    count =
+        ledger.database().queryInt(std::string("SELECT count(*) FROM traffic WHERE day <> '' AND NOT ") + kReadableDay);
+  } catch (const DatabaseError& error) {
+    ledger.fail(error.what());
+  }
+  return count;
+}
+
+std::vector<std::string> readDaysWithTraffic(LedgerReader& ledger, int count) {
+  std::vector<std::string> days;
+  try {
+    Statement rows(ledger.database(), std::string("SELECT DISTINCT day FROM traffic WHERE ") + kReadableDay +
+                                          " AND (inbound <> 0 OR outbound <> 0) ORDER BY day DESC LIMIT ?");
+    rows.bind(1, std::int64_t{count});
+    while (rows.step()) days.push_back(rows.text(0));
+    std::reverse(days.begin(), days.end());
+  } catch (const DatabaseError& error) {
+    ledger.fail(error.what());
+  }
+  return days;
+}
+
+void readDayCells(LedgerReader& ledger, const std::vector<std::string>& days, CellOrder order,
+                  const std::function<void(const DayCell&)>& each) {
+  if (days.empty()) return;
+  try {
+    Statement rows(ledger.database(), std::string("SELECT name, day, inbound, outbound FROM traffic WHERE ") +
+                                          kReadableDay +
+                                          " AND day BETWEEN ? AND ? AND (inbound <> 0 OR outbound <> 0) ORDER BY " +
+                                          (order == CellOrder::NameThenDay ? "name, day" : "day, name"));
+    rows.bind(1, days.front()).bind(2, days.back());
+    DayCell cell;
     while (rows.step()) {
-      const std::string day = rows.text(0);
-      const auto at = std::lower_bound(result.days.begin(), result.days.end(), day);
-      NameDays& name = names[rows.text(1)];
-      name.days.resize(result.days.size());
-      BaseCounts& counts = name.days[static_cast<std::size_t>(at - result.days.begin())];
-      counts.inbound += rows.integer(2);
-      counts.outbound += rows.integer(3);
-      name.total.inbound += rows.integer(2);
-      name.total.outbound += rows.integer(3);
-    }
-    for (auto& [text, name] : names) {
-      name.name = text;
-      result.names.push_back(std::move(name));
+      const std::string day = rows.text(1);
+      const auto at = std::lower_bound(days.begin(), days.end(), day);
+      if (at == days.end() || *at != day) continue;  // not a day of the view
+      cell.name = rows.text(0);
+      cell.day = static_cast<std::size_t>(at - days.begin());
+      cell.counts = {rows.integer(2), rows.integer(3)};
+      each(cell);
     }
   } catch (const DatabaseError& error) {
     ledger.fail(error.what());
   }
+}
+
+LastDays readLastDays(LedgerReader& ledger, int count) {
+  LastDays result;
+  result.days = readDaysWithTraffic(ledger, count);
+  readDayCells(ledger, result.days, CellOrder::NameThenDay, [&](const DayCell& cell) {
+    if (result.names.empty() || result.names.back().name != cell.name) {
+      result.names.push_back({cell.name, std::vector<BaseCounts>(result.days.size()), {}});
+    }
+    NameDays& name = result.names.back();
+    name.days[cell.day].inbound += cell.counts.inbound;
+    name.days[cell.day].outbound += cell.counts.outbound;
+    name.total.inbound += cell.counts.inbound;
+    name.total.outbound += cell.counts.outbound;
+  });
   return result;
 }
 
@@ -84,9 +121,24 @@ std::vector<NameTotal> readTotals(LedgerReader& ledger, const std::string& since
     const bool bounded = !since.empty() || !until.empty();
     Statement rows(ledger.database(),
                    "SELECT name, sum(inbound), sum(outbound) FROM traffic"
-                   " WHERE (?1 = 0 OR (day <> '' AND day >= ?2 AND (?3 = '' OR day <= ?3)))"
-                   " GROUP BY name HAVING sum(inbound) <> 0 OR sum(outbound) <> 0 ORDER BY name");
+                   " WHERE (?1 = 0 OR (" +
+                       std::string(kReadableDay) +
+                       " AND day >= ?2 AND (?3 = '' OR day <= ?3)))"
+                       " GROUP BY name HAVING sum(inbound) <> 0 OR sum(outbound) <> 0 ORDER BY name");
     rows.bind(1, std::int64_t{bounded ? 1 : 0}).bind(2, since).bind(3, until);
+    while (rows.step()) result.push_back({rows.text(0), {rows.integer(1), rows.integer(2)}});
+  } catch (const DatabaseError& error) {
+    ledger.fail(error.what());
+  }
+  return result;
+}
+
+std::vector<NameTotal> readUndated(LedgerReader& ledger) {
+  std::vector<NameTotal> result;
+  try {
+    Statement rows(ledger.database(),
+                   "SELECT name, inbound, outbound FROM traffic WHERE day = '' AND (inbound <> 0 OR outbound <> 0)"
+                   " ORDER BY name");
     while (rows.step()) result.push_back({rows.text(0), {rows.integer(1), rows.integer(2)}});
   } catch (const DatabaseError& error) {
     ledger.fail(error.what());
@@ -101,7 +153,8 @@ std::vector<BaseLastTraffic> readLastTraffic(LedgerReader& ledger) {
     std::map<std::string, std::pair<std::string, std::string>> last;
     Statement days(ledger.database(),
                    "SELECT name, max(CASE WHEN inbound <> 0 THEN day END), max(CASE WHEN outbound <> 0 THEN day END)"
-                   " FROM traffic WHERE day <> '' GROUP BY name");
+                   " FROM traffic WHERE " +
+                       std::string(kReadableDay) + " GROUP BY name");
     while (days.step()) last[days.text(0)] = {days.text(1), days.text(2)};
     Statement bases(ledger.database(), "SELECT board_number, file_name, type, name FROM bases ORDER BY entry");
     while (bases.step()) {

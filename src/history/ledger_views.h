@@ -3,7 +3,9 @@
 // Reading writes nothing and touches neither the board nor the log.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +37,29 @@ class LedgerReader {
   std::unique_ptr<Database> db_;
 };
 
+// A day a dated view can place is a text YYYY-MM-DD naming a real day.
+// Rows whose day is another text (a hand edit) are left out of the dated
+// views, as undated rows are; unreadableDays counts them.
+std::int64_t unreadableDays(LedgerReader& ledger);
+
+// The last count days that had traffic, YYYY-MM-DD, oldest first.
+std::vector<std::string> readDaysWithTraffic(LedgerReader& ledger, int count);
+
+// One name's traffic on one of the days of a view.
+struct DayCell {
+  std::string name;
+  std::size_t day = 0;  // its index among the view's days
+  BaseCounts counts;
+};
+
+enum class CellOrder { NameThenDay, DayThenName };
+
+// Each name's traffic on each of days (from readDaysWithTraffic) that had
+// any, one cell at a time in the order asked for: however many names and
+// days the ledger holds, no more than one cell is held at once.
+void readDayCells(LedgerReader& ledger, const std::vector<std::string>& days, CellOrder order,
+                  const std::function<void(const DayCell&)>& each);
+
 // One name's traffic on the days of a view, and over them all.
 struct NameDays {
   std::string name;
@@ -47,7 +72,8 @@ struct LastDays {
   std::vector<NameDays> names;    // by name
 };
 
-// The last count days that had traffic, each name's counts on them.
+// The last count days that had traffic, each name's counts on them, held
+// whole: for a few days of a board's bases.
 LastDays readLastDays(LedgerReader& ledger, int count);
 
 struct NameTotal {
@@ -58,6 +84,10 @@ struct NameTotal {
 // Each name's traffic from since to until (YYYY-MM-DD, inclusive; "" for no
 // bound), by name. Without bounds, days no header dated count too.
 std::vector<NameTotal> readTotals(LedgerReader& ledger, const std::string& since, const std::string& until);
+
+// Each name's traffic in sections whose header named no calendar day, by
+// name: no view of days can place it.
+std::vector<NameTotal> readUndated(LedgerReader& ledger);
 
 // A base of the last run and the last day it had traffic each way.
 struct BaseLastTraffic {

@@ -34,15 +34,37 @@ std::optional<LogIdentity> identify(const PositionedSource& log, std::uint64_t f
   return identity;
 }
 
-bool matches(const LogIdentity& identity, const PositionedSource& log, std::uint64_t size) {
-  if (size < identity.offset || size < identity.prefixLength) return false;
-  const std::optional<std::uint64_t> hash = fingerprint(log, 0, identity.prefixLength);
-  return hash && *hash == identity.prefixHash;
+LogStart::LogStart(const PositionedSource& log, std::uint64_t size) : size_(size) {
+  const std::size_t length = static_cast<std::size_t>(std::min(size, kFingerprintBytes));
+  std::vector<char> bytes(length);
+  for (std::size_t at = 0; at < length;) {
+    const long got = log.readAt(at, bytes.data() + at, length - at);
+    if (got <= 0) {
+      ok_ = false;
+      return;
+    }
+    at += static_cast<std::size_t>(got);
+  }
+  // The same FNV-1a as fingerprint(), each step kept.
+  std::uint64_t hash = 0xcbf29ce484222325ULL;
+  hashes_.reserve(length + 1);
+  hashes_.push_back(hash);
+  for (const char byte : bytes) {
+    hash ^= static_cast<unsigned char>(byte);
+    hash *= 0x100000001b3ULL;
+    hashes_.push_back(hash);
+  }
 }
 
-std::uint64_t resumeOffset(const LogPosition& position, const PositionedSource& log, std::uint64_t size) {
-  if (matches(position.whole, log, size)) return position.whole.offset;
-  if (position.rest && matches(*position.rest, log, size)) return position.rest->offset;
+bool LogStart::matches(const LogIdentity& identity) const {
+  if (!ok_ || identity.offset == 0 || identity.prefixLength == 0) return false;
+  if (size_ < identity.offset || identity.prefixLength >= hashes_.size()) return false;
+  return hashes_[static_cast<std::size_t>(identity.prefixLength)] == identity.prefixHash;
+}
+
+std::uint64_t LogStart::resumeOffset(const LogPosition& position) const {
+  if (matches(position.whole)) return position.whole.offset;
+  if (position.rest && matches(*position.rest)) return position.rest->offset;
   return 0;
 }
 

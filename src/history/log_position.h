@@ -1,8 +1,9 @@
 // Where the ledger stopped in a mail log, and how a later run knows the log
-// again. A log is known by the bytes of its beginning: a fingerprint of a
+// again. A log is known by its bytes, never by its name: a fingerprint of a
 // prefix that lies inside the part already added, so a log that only grew
-// keeps its fingerprint, and one that was erased, replaced, rotated or cut
-// short loses it.
+// keeps its fingerprint, one that was erased, replaced or cut short loses
+// it, and the same bytes are known whatever path leads to them (a hard
+// link, another drive letter, a copy, a rotated log under its new name).
 //
 // A run that purges keeps the unread rest of the log, from a byte K on. The
 // position then holds two identities, and whichever the log on disk shows
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "text/byte_source.h"
 
@@ -42,12 +44,27 @@ std::optional<std::uint64_t> fingerprint(const PositionedSource& log, std::uint6
 // (from 0 when from lies at or past end); nullopt when a read fails.
 std::optional<LogIdentity> identify(const PositionedSource& log, std::uint64_t from, std::uint64_t end);
 
-// True when the log now on disk, size bytes long, starts as identity says
-// and reaches its offset.
-bool matches(const LogIdentity& identity, const PositionedSource& log, std::uint64_t size);
+// The beginning of the log now on disk, read once, against which every
+// position the ledger holds is tried.
+class LogStart {
+ public:
+  // Reads the first kFingerprintBytes of log, size bytes long; ok() is
+  // false when a read fails.
+  LogStart(const PositionedSource& log, std::uint64_t size);
+  bool ok() const { return ok_; }
 
-// Where a run goes on in the log now on disk: the offset of whichever
-// identity it matches (the whole first), else 0.
-std::uint64_t resumeOffset(const LogPosition& position, const PositionedSource& log, std::uint64_t size);
+  // True when the log starts as identity says and reaches its offset. An
+  // identity of no bytes says nothing, and matches no log.
+  bool matches(const LogIdentity& identity) const;
+
+  // Where a run goes on in this log under position: the offset of
+  // whichever identity it matches (the whole first), else 0.
+  std::uint64_t resumeOffset(const LogPosition& position) const;
+
+ private:
+  std::uint64_t size_;
+  std::vector<std::uint64_t> hashes_;  // the fingerprint of each prefix, by its length
+  bool ok_ = true;
+};
 
 }  // namespace qv::history

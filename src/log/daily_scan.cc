@@ -16,7 +16,7 @@ void add(BaseCounts& counts, TrafficDirection direction, std::uint16_t count) {
 }  // namespace
 
 WindowPart scanWindowDaily(TextReader& reader, TrafficCounts& counts, std::size_t baseCount, const BaseIndex& index,
-                           const MailDate& to, const HeaderDate& start, DailyTraffic& daily) {
+                           const MailDate& to, const HeaderDate& start, DailyTraffic& daily, bool wholeLinesOnly) {
   WindowPart part;
   // Each section is dated by its header as the period's end is read from it.
   std::vector<BaseCounts>* day = nullptr;
@@ -30,6 +30,11 @@ WindowPart scanWindowDaily(TextReader& reader, TrafficCounts& counts, std::size_
   std::string_view line;
   std::uint64_t lineAt = reader.nextLineOffset();
   for (; reader.nextLine(line); lineAt = reader.nextLineOffset()) {
+    if (wholeLinesOnly && reader.lastLineUnended()) {
+      part.endsText = true;
+      part.unreadFrom = lineAt;
+      return part;
+    }
     ++part.lines;
     switch (classifyLine(line, traffic)) {
       case LineKind::DateHeader:

@@ -20,8 +20,10 @@ namespace qv {
 // reader stands right after the header that opened the window, whose date
 // is start. Tallies into counts through index (of a table of baseCount
 // bases) and into daily, up to the header past to, the end of the text or a
-// failed read.
+// failed read; with wholeLinesOnly, a last line without its line end is not
+// read (see WindowRules).
 WindowPart scanWindowDaily(TextReader& reader, TrafficCounts& counts, std::size_t baseCount, const BaseIndex& index,
-                           const MailDate& to, const HeaderDate& start, DailyTraffic& daily);
+                           const MailDate& to, const HeaderDate& start, DailyTraffic& daily,
+                           bool wholeLinesOnly = false);
 
 }  // namespace qv

@@ -121,6 +121,9 @@ ScanResult scanMailLog(Console& console, const platform::FileSystem& fs, std::st
     startAt = lines.offset();
     std::optional<std::string_view> line = lines.next();
     if (!line) break;
+    // A purge keeps a last line the mail processor has not finished: it is
+    // read whole, by a later run.
+    if (holdForPurge && lines.reader().lastLineUnended()) break;
     if (!isDateHeader(*line)) continue;
     readHeaderDate(*line, period.start);
     opened = opensWindow(period.start.numbers(), from);
@@ -146,7 +149,7 @@ ScanResult scanMailLog(Console& console, const platform::FileSystem& fs, std::st
     const std::size_t selected = result.counted.entries.size();
     const BaseTable indexed = byDay ? withOutsideBases(result.counted) : BaseTable{};
     const BaseIndex index = buildBaseIndex(byDay ? indexed : result.counted);
-    const WindowRules rules{index, bestFastPath(), to, byDay, selected};
+    const WindowRules rules{index, bestFastPath(), to, byDay, selected, holdForPurge};
     std::optional<DayBook> days;
     if (detail == ScanDetail::Daily) days.emplace(result.daily, indexed, selected, period.start);
     if (tap != nullptr) tap->opens(period.start);

@@ -60,8 +60,9 @@ struct ScanResult {
 // Opens, scans and closes the log at path, for the window dates. Ends the
 // run with IoError when the log cannot be opened, read or closed (or its
 // directory held: holdForPurge), and with Aborted when no header opens the
-// window. With holdForPurge the log's directory is locked first, and the
-// lock and the log stay open in the result for the purge. plan says how a
+// window. With holdForPurge the log's directory is locked first, the lock
+// and the log stay open in the result for the purge, and a last line that
+// the log's end cuts off is not read (the purge keeps it). plan says how a
 // long window is shared among threads. tap, when given, takes the window's
 // parts as they are joined, counted by day, indexed by
 // withOutsideBases(bases): the window is read once for it and the report.

@@ -116,6 +116,11 @@ void scanLines(TextReader& reader, std::uint64_t limit, TrafficCounts& counts, c
       part.unreadFrom = textEnd(reader);
       break;
     }
+    if (rules.wholeLinesOnly && reader.lastLineUnended()) {
+      part.endsText = true;
+      part.unreadFrom = lineAt;
+      break;
+    }
     ++headers.linesTaken;
     switch (classifyLine(line, traffic)) {
       case LineKind::DateHeader:

@@ -35,6 +35,10 @@ struct WindowRules {
   // in rows of their own, which the day book turns into names.
   bool byDay = false;
   std::size_t selectedBases = 0;
+  // A purging run reads whole lines only: a last line the log's end cuts
+  // off (the mail processor is still writing it) is not read, and the log's
+  // unread part begins at its first byte.
+  bool wholeLinesOnly = false;
 };
 
 // At a date header a part counted by day accepted: the counts of the lines
@@ -61,7 +65,8 @@ struct WindowPart {
   bool needsMonth = false;
   // When the part ends the scan by its window or text: where the log's
   // unread part begins, counted in the reader's offsets. The first byte of
-  // the header past the TO date, the byte after a Ctrl-Z, or the end.
+  // the header past the TO date, the byte after a Ctrl-Z, the first byte of
+  // a last line left unread (WindowRules::wholeLinesOnly), or the end.
   std::uint64_t unreadFrom = 0;
   // Counted by day only: the part's cuts in the log's order, and what the
   // lines after the last cut that named no entry counted by name, and the

@@ -34,6 +34,10 @@ class FileSystem {
   // Lists the first entry matching pattern ("DIR\*.*"), every attribute
   // accepted, and gives the DOS result number.
   virtual int findFirst(std::string_view pattern) const = 0;
+  // The host path a DOS path leads to, every symbolic link resolved (as
+  // far as it exists); empty when its drive is not mapped. It names one
+  // file whatever drive letter or link leads to it.
+  virtual std::string hostPathOf(std::string_view path) const = 0;
   // "X:\DIR\SUB", or "X:\" at a root.
   virtual std::string currentDirectory() const = 0;
   // Drive, colon, '\' and the components from the root, upper-cased.
@@ -68,9 +72,10 @@ class FileSystem {
   // linked meanwhile), and not read-only; a symbolic link is never followed.
   // When nothing follows those bytes the file is erased; otherwise it is
   // replaced, atomically, by a file of the same permissions and owner
-  // holding exactly the bytes from from on. Bytes added to the old file
-  // while it is replaced or erased are added to the new one. Gives the
-  // number of bytes kept, or -1 when the file was left as it was.
+  // holding exactly the bytes from from on. A file another process holds
+  // open for writing is never erased or replaced: that is waited out for up
+  // to kLockWait, and one that opens it meanwhile gets it back whole. Gives
+  // the number of bytes kept, or -1 when the file was left as it was.
   virtual std::int64_t dropFront(std::string_view path, const HostFile& old, std::uint64_t from) const = 0;
 
   // Where path leads on the host, for comparing it with the host's own

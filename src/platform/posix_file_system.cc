@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,8 +11,11 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/file_place.h"
@@ -202,6 +206,47 @@ std::string resolvedPath(const std::string& path) {
 // to be erased, or its rest while it is copied.
 const TemporaryName kBesideLog{.prefix = ".quorvex-", .suffix = "-", .counted = true};
 
+// While it is held, no other process has the log open for writing: a DOS
+// program in an emulator keeps its handle for the whole mail run, and what
+// it wrote after the purge would go into the file the purge erased or
+// replaced. A read lease (fcntl F_SETLEASE, F_RDLCK) is granted only while
+// no process has the file open for writing, and whoever opens it for
+// writing meanwhile is held back until it is let go; such an open shows as
+// a lease being broken. Taking it is retried for up to kLockWait. It needs
+// the file to be this user's (or CAP_LEASE) on a file system with leases;
+// where it cannot be had, the log is left whole.
+class WriterFence {
+ public:
+  explicit WriterFence(int fd) : fd_(fd) {
+    // A lease being broken is told by SIGIO, which would end the run: it is
+    // asked for by F_GETLEASE instead.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGIO, &ignore, &saved_);
+    const auto until = std::chrono::steady_clock::now() + kLockWait;
+    while (!(held_ = ::fcntl(fd_, F_SETLEASE, F_RDLCK) == 0) && errno == EAGAIN &&
+           std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  WriterFence(const WriterFence&) = delete;
+  WriterFence& operator=(const WriterFence&) = delete;
+  ~WriterFence() {
+    if (held_) ::fcntl(fd_, F_SETLEASE, F_UNLCK);
+    ::sigaction(SIGIO, &saved_, nullptr);
+  }
+
+  bool held() const { return held_; }
+  // True when another process began to open the file for writing.
+  bool broken() const { return ::fcntl(fd_, F_GETLEASE) != F_RDLCK; }
+
+ private:
+  int fd_;
+  bool held_ = false;
+  struct sigaction saved_ {};
+};
+
 // A name for a new file beside host that no file has yet.
 std::string besideName(const std::string& host, int attempt) {
   return parentOf(host) + "/" + kBesideLog.forThisProcess(static_cast<unsigned>(attempt));
@@ -332,6 +377,8 @@ std::string PosixFileSystem::searchPath() const {
   return list;
 }
 
+std::string PosixFileSystem::hostPathOf(std::string_view path) const { return resolvedPath(hostPath(path)); }
+
 HostFile PosixFileSystem::openRead(std::string_view path) const {
   struct stat st {};
   HostFile file = openNonBlocking(hostPath(path), O_RDONLY, st);
@@ -392,22 +439,44 @@ std::int64_t PosixFileSystem::dropFront(std::string_view path, const HostFile& o
   }
   const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
   if (from > size) return -1;  // cut short meanwhile: not the file that was read
-  const bool erase = from == size;
+  // Nobody writes to the log from here on: the size read below is its end.
+  const WriterFence fence(old.descriptor());
+  if (!fence.held()) return -1;
+  const std::int64_t end = old.size();
+  if (end < 0 || from > static_cast<std::uint64_t>(end)) return -1;
+  const bool erase = from == static_cast<std::uint64_t>(end);
 
   removeLeftoversBeside(host);
   // The log is moved aside (to be erased), or its rest copied to a new file
-  // beside it; either name is one no file has.
+  // beside it, and the log linked beside it too, to be put back should a
+  // writer come; each name is one no file has.
+  auto freeName = [&](const std::function<bool(const std::string&)>& take) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string name = besideName(host, attempt);
+      if (take(name)) return name;
+      if (errno != EEXIST) break;
+    }
+    return std::string();
+  };
   HostFile rest;
   std::string aside;
-  for (int attempt = 0; attempt < 100 && aside.empty(); ++attempt) {
-    std::string name = besideName(host, attempt);
-    if (erase) {
-      if (::renameat2(AT_FDCWD, host.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) aside = name;
-    } else {
+  std::string kept;  // the old log, linked beside it while the rest replaces it
+  if (erase) {
+    aside = freeName([&](const std::string& name) {
+      return ::renameat2(AT_FDCWD, host.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0;
+    });
+  } else {
+    aside = freeName([&](const std::string& name) {
       rest = HostFile(::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-      if (rest.isOpen()) aside = name;
+      return rest.isOpen();
+    });
+    if (!aside.empty()) {
+      kept = freeName([&](const std::string& name) { return ::link(host.c_str(), name.c_str()) == 0; });
+      if (kept.empty()) {
+        ::unlink(aside.c_str());
+        return -1;
+      }
     }
-    if (aside.empty() && errno != EEXIST) return -1;
   }
   if (aside.empty()) return -1;
   auto isExpected = [&](const std::string& name) {
@@ -415,7 +484,7 @@ std::int64_t PosixFileSystem::dropFront(std::string_view path, const HostFile& o
     return ::lstat(name.c_str(), &now) == 0 && idOf(now) == expected;
   };
 
-  std::uint64_t done = from;  // the old file's bytes handled so far
+  std::int64_t copied = 0;
   if (erase) {
     if (!isExpected(aside)) {
       // Another file took the log's name between the test and the move.
@@ -423,28 +492,30 @@ std::int64_t PosixFileSystem::dropFront(std::string_view path, const HostFile& o
       return -1;
     }
   } else {
-    std::int64_t copied = copyFrom(old, done, rest);
-    bool ready = copied >= 0 && keepMode(rest, st) && rest.sync() && isExpected(host) &&
-                 ::rename(aside.c_str(), host.c_str()) == 0;
+    copied = copyFrom(old, from, rest);
+    const bool ready = copied >= 0 && keepMode(rest, st) && rest.sync() && isExpected(kept) && isExpected(host) &&
+                       ::rename(aside.c_str(), host.c_str()) == 0;
     if (!ready) {
       ::unlink(aside.c_str());
+      ::unlink(kept.c_str());
       return -1;
     }
-    done += static_cast<std::uint64_t>(copied);
   }
-  // A writer that kept the old file open may have added to it meanwhile:
-  // those lines go to the file now at the log's name.
-  if (old.isPlainFile() && old.size() > static_cast<std::int64_t>(done)) {
-    if (!rest.isOpen()) {
-      rest = HostFile(::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 07777));
+  if (fence.broken()) {
+    // A writer opened the log while it was erased or replaced: it gets the
+    // old file, which is put back whole under the log's name (a file the
+    // mailer made there meanwhile is left alone, and the old one beside it).
+    if (erase) {
+      ::renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, host.c_str(), RENAME_NOREPLACE);
+    } else {
+      ::rename(kept.c_str(), host.c_str());
     }
-    std::int64_t late = copyFrom(old, done, rest);
-    if (late > 0) done += static_cast<std::uint64_t>(late);
-    rest.sync();
+    syncDirectoryOf(host);
+    return -1;
   }
-  if (erase) ::unlink(aside.c_str());
+  ::unlink(erase ? aside.c_str() : kept.c_str());
   syncDirectoryOf(host);
-  return static_cast<std::int64_t>(done - from);
+  return copied;
 }
 
 FilePlace PosixFileSystem::placeOf(std::string_view path) const {

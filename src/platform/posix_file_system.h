@@ -24,6 +24,7 @@ class PosixFileSystem final : public FileSystem {
   bool fileExists(std::string_view path) const override;
   int findFirst(std::string_view pattern) const override;
   std::string currentDirectory() const override;
+  std::string hostPathOf(std::string_view path) const override;
   std::string expandPath(std::string_view path) const override;
   std::string searchPath() const override;
   HostFile openRead(std::string_view path) const override;

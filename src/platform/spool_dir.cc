@@ -1,11 +1,11 @@
 #include "platform/spool_dir.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include "platform/host_output.h"
 #include "platform/leftovers.h"
@@ -31,34 +31,25 @@ bool renameNoReplace(int dirFd, const char* from, const char* to) {
 
 }  // namespace
 
-SpoolDir::~SpoolDir() {
-  if (fd_ >= 0) ::close(fd_);  // the hold ends with the descriptor
-}
+SpoolDir::~SpoolDir() = default;  // the hold ends with the descriptor
 
-bool SpoolDir::hold(const std::string& dir) {
-  if (fd_ >= 0 || dir.empty()) return false;
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  int locked = -1;
-  do {
-    locked = ::flock(fd, LOCK_EX);
-  } while (locked != 0 && errno == EINTR);
-  if (locked != 0) {
-    ::close(fd);
-    return false;
-  }
-  fd_ = fd;
+SpoolDir::Hold SpoolDir::hold(const std::string& dir) {
+  if (held_.isOpen() || dir.empty()) return Hold::Unusable;
+  HostFile opened(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!opened.isOpen()) return Hold::Unusable;
+  if (!opened.lockExclusive()) return Hold::Busy;
+  held_ = std::move(opened);
   dir_ = dir.back() == '/' ? dir : dir + "/";
   // Half-written packets of runs killed while they posted: no run holds
   // them now, and the taker never looks at them.
-  removeLeftovers(fd_, kPacketBeingWritten);
-  return true;
+  removeLeftovers(held_.descriptor(), kPacketBeingWritten);
+  return Hold::Held;
 }
 
 std::string SpoolDir::pathOf(std::string_view name) const { return dir_ + std::string(name); }
 
 std::string SpoolDir::readNote(std::string_view name) const {
-  const int fd = ::openat(fd_, std::string(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  const int fd = ::openat(held_.descriptor(), std::string(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return {};
   char buffer[64];
   const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -67,30 +58,32 @@ std::string SpoolDir::readNote(std::string_view name) const {
 }
 
 bool SpoolDir::writeNote(std::string_view name, std::string_view bytes) const {
-  return fd_ >= 0 && replaceHostFile(pathOf(name), bytes);
+  return held_.isOpen() && replaceHostFile(pathOf(name), bytes);
 }
 
 std::string SpoolDir::placeNew(std::string_view bytes, const std::function<std::string(unsigned)>& nameFor,
                                unsigned attempts) const {
-  if (fd_ < 0) return {};
+  if (!held_.isOpen()) return {};
   const std::string temp = kPacketBeingWritten.forThisProcess();
-  const int fd = ::openat(fd_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+  // One a crashed run left behind under this number: no run holds it now.
+  ::unlinkat(held_.descriptor(), temp.c_str(), 0);
+  const int fd = ::openat(held_.descriptor(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) return {};
   bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   std::string placed;
   for (unsigned i = 0; ok && placed.empty() && i < attempts; ++i) {
     const std::string name = nameFor(i);
-    if (renameNoReplace(fd_, temp.c_str(), name.c_str())) {
+    if (renameNoReplace(held_.descriptor(), temp.c_str(), name.c_str())) {
       placed = name;
     } else if (errno != EEXIST) {
       ok = false;
     }
   }
   if (placed.empty()) {
-    ::unlinkat(fd_, temp.c_str(), 0);
+    ::unlinkat(held_.descriptor(), temp.c_str(), 0);
   } else {
-    ::fsync(fd_);  // the new name on the disk too
+    ::fsync(held_.descriptor());  // the new name on the disk too
   }
   return placed;
 }

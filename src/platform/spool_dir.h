@@ -2,12 +2,15 @@
 // as a tosser's inbound. A run holds the directory while it posts, so two
 // runs never post at once; each new file is written whole under a temporary
 // name and then given a name no file has, so the taker never sees half a
-// file and no file is ever replaced.
+// file and no file is ever replaced. The small notes a run keeps between
+// runs (the last serial number used) are kept in such a directory too.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "platform/host_file.h"
 
 namespace qv::platform {
 
@@ -18,9 +21,14 @@ class SpoolDir {
   SpoolDir& operator=(const SpoolDir&) = delete;
   ~SpoolDir();
 
+  enum class Hold {
+    Held,
+    Unusable,  // not a directory that can be opened
+    Busy,      // another run held it all of kLockWait
+  };
   // Opens the directory at dir (a host path) and waits until no other run
-  // holds it. False when it is not a directory that can be opened.
-  bool hold(const std::string& dir);
+  // holds it, at most kLockWait: a run that holds it longer is wedged.
+  Hold hold(const std::string& dir);
 
   // The host path of name inside the directory.
   std::string pathOf(std::string_view name) const;
@@ -39,7 +47,7 @@ class SpoolDir {
 
  private:
   std::string dir_;
-  int fd_ = -1;
+  HostFile held_;
 };
 
 }  // namespace qv::platform

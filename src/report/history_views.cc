@@ -4,8 +4,10 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "report/csv_field.h"
+#include "text/visible_text.h"
 
 namespace qv {
 namespace {
@@ -48,6 +50,29 @@ std::string rule() { return line(std::string(kRuleWidth, '-')); }
 
 std::string dump(const Json& document) { return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n"; }
 
+// A value as dump() writes it depth levels into a document, without the
+// indent of its first line.
+std::string nested(const Json& value, int depth) {
+  std::string text = value.dump(2, ' ', false, Json::error_handler_t::replace);
+  const std::string indent = "\n" + std::string(static_cast<std::size_t>(2 * depth), ' ');
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') {
+      out += indent;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The line a text view ends with when rows with a day no view can place
+// were left out.
+std::string leftOutNote(std::int64_t leftOut) {
+  if (leftOut == 0) return {};
+  return line() + line("Left out: " + std::to_string(leftOut) + " rows whose day is not a date (YYYY-MM-DD).");
+}
+
 Json countsJson(const BaseCounts& counts) { return {{"inbound", counts.inbound}, {"outbound", counts.outbound}}; }
 
 Json dayOrNull(const std::string& day) { return day.empty() ? Json(nullptr) : Json(day); }
@@ -59,69 +84,110 @@ std::string period(const std::string& since, const std::string& until) {
 
 }  // namespace
 
+DaysViewWriter::DaysViewWriter(std::vector<std::string> days, HistoryFormat format, Sink sink)
+    : days_(std::move(days)), format_(format), sink_(std::move(sink)), dayTotals_(days_.size()) {
+  if (format_ == HistoryFormat::Json) {
+    sink_("{\n  \"schemaVersion\": " + std::to_string(kViewSchemaVersion) +
+          ",\n  \"view\": \"days\",\n  \"days\": " + nested(Json(days_), 1) + ",\n  \"names\": ");
+  } else if (format_ == HistoryFormat::Csv) {
+    sink_(std::string("date,name,inbound,outbound") + kCsvRowEnd);
+  } else if (!days_.empty()) {
+    std::string heading = padRight("Base", kNameWidth);
+    for (const std::string& day : days_) heading += padLeft(day.substr(8, 2), kDayWidth);
+    sink_(line("Messages per day, inbound/outbound, " + days_.front() + " to " + days_.back()) + line() +
+          line(heading + padLeft("Total", kTotalWidth)) + rule());
+  }
+}
+
+history::CellOrder DaysViewWriter::order() const {
+  return format_ == HistoryFormat::Csv ? history::CellOrder::DayThenName : history::CellOrder::NameThenDay;
+}
+
+void DaysViewWriter::add(const history::DayCell& cell) {
+  if (cell.day >= days_.size() || !cell.counts.any()) return;
+  dayTotals_[cell.day].inbound += cell.counts.inbound;
+  dayTotals_[cell.day].outbound += cell.counts.outbound;
+  total_.inbound += cell.counts.inbound;
+  total_.outbound += cell.counts.outbound;
+  if (format_ == HistoryFormat::Csv) {
+    sink_(days_[cell.day] + "," + csvField(cell.name) + "," + std::to_string(cell.counts.inbound) + "," +
+          std::to_string(cell.counts.outbound) + kCsvRowEnd);
+    return;
+  }
+  if (!row_ || row_->name != cell.name) {
+    flushRow();
+    row_ = history::NameDays{cell.name, std::vector<BaseCounts>(days_.size()), {}};
+  }
+  row_->days[cell.day].inbound += cell.counts.inbound;
+  row_->days[cell.day].outbound += cell.counts.outbound;
+  row_->total.inbound += cell.counts.inbound;
+  row_->total.outbound += cell.counts.outbound;
+}
+
+std::string DaysViewWriter::textRow(std::string_view name, const std::vector<BaseCounts>& cells,
+                                    const BaseCounts& sum) const {
+  std::string out = padRight(visibleText(name), kNameWidth);
+  for (const BaseCounts& cell : cells) out += padLeft(cell.any() ? " " + pair(cell) : std::string("-"), kDayWidth);
+  return line(out + padLeft(" " + pair(sum), kTotalWidth));
+}
+
+void DaysViewWriter::flushRow() {
+  if (!row_) return;
+  if (format_ == HistoryFormat::Json) {
+    Json series = Json::array();
+    for (std::size_t d = 0; d < row_->days.size(); ++d) {
+      if (!row_->days[d].any()) continue;
+      Json day = {{"date", days_[d]}};
+      day.update(countsJson(row_->days[d]));
+      series.push_back(day);
+    }
+    Json entry = {{"name", row_->name}};
+    entry.update(countsJson(row_->total));
+    entry["days"] = series;
+    sink_((namesWritten_ ? ",\n    " : "[\n    ") + nested(entry, 2));
+  } else {
+    sink_(textRow(row_->name, row_->days, row_->total));
+  }
+  ++namesWritten_;
+  row_.reset();
+}
+
+void DaysViewWriter::finish(std::int64_t leftOut) {
+  flushRow();
+  if (format_ == HistoryFormat::Json) {
+    sink_(std::string(namesWritten_ > 0 ? "\n  ]" : "[]") + ",\n  \"totals\": " + nested(countsJson(total_), 1) +
+          "\n}\n");
+  } else if (format_ == HistoryFormat::Text) {
+    if (days_.empty()) {
+      sink_(line("No day with traffic recorded."));
+    } else {
+      sink_(rule() + textRow("Total", dayTotals_, total_));
+    }
+    sink_(leftOutNote(leftOut));
+  }
+}
+
 std::string formatDaysView(const history::LastDays& days, HistoryFormat format) {
-  BaseCounts total;
-  std::vector<BaseCounts> dayTotals(days.days.size());
-  for (const history::NameDays& name : days.names) {
-    for (std::size_t d = 0; d < name.days.size(); ++d) {
-      dayTotals[d].inbound += name.days[d].inbound;
-      dayTotals[d].outbound += name.days[d].outbound;
-    }
-    total.inbound += name.total.inbound;
-    total.outbound += name.total.outbound;
-  }
-  if (format == HistoryFormat::Json) {
-    Json names = Json::array();
+  std::string text;
+  DaysViewWriter writer(days.days, format, [&](std::string_view part) { text.append(part); });
+  auto cell = [&](const history::NameDays& name, std::size_t d) { writer.add({name.name, d, name.days[d]}); };
+  if (writer.order() == history::CellOrder::NameThenDay) {
     for (const history::NameDays& name : days.names) {
-      Json series = Json::array();
-      for (std::size_t d = 0; d < name.days.size(); ++d) {
-        if (!name.days[d].any()) continue;
-        Json day = {{"date", days.days[d]}};
-        day.update(countsJson(name.days[d]));
-        series.push_back(day);
-      }
-      Json entry = {{"name", name.name}};
-      entry.update(countsJson(name.total));
-      entry["days"] = series;
-      names.push_back(entry);
+      for (std::size_t d = 0; d < name.days.size(); ++d) cell(name, d);
     }
-    return dump({{"schemaVersion", kViewSchemaVersion},
-                 {"view", "days"},
-                 {"days", days.days},
-                 {"names", names},
-                 {"totals", countsJson(total)}});
-  }
-  if (format == HistoryFormat::Csv) {
-    std::string csv = std::string("date,name,inbound,outbound") + kCsvRowEnd;
+  } else {
     for (std::size_t d = 0; d < days.days.size(); ++d) {
       for (const history::NameDays& name : days.names) {
-        if (!name.days[d].any()) continue;
-        csv += days.days[d] + "," + csvField(name.name) + "," + std::to_string(name.days[d].inbound) + "," +
-               std::to_string(name.days[d].outbound) + kCsvRowEnd;
+        if (d < name.days.size()) cell(name, d);
       }
     }
-    return csv;
   }
-  if (days.days.empty()) return line("No day with traffic recorded.");
-  std::string text = line("Messages per day, inbound/outbound, " + days.days.front() + " to " + days.days.back());
-  text += line();
-  std::string heading = padRight("Base", kNameWidth);
-  for (const std::string& day : days.days) heading += padLeft(day.substr(8, 2), kDayWidth);
-  text += line(heading + padLeft("Total", kTotalWidth));
-  text += rule();
-  auto row = [&](std::string_view name, const std::vector<BaseCounts>& cells, const BaseCounts& sum) {
-    std::string out = padRight(name, kNameWidth);
-    for (const BaseCounts& cell : cells) out += padLeft(cell.any() ? " " + pair(cell) : std::string("-"), kDayWidth);
-    return line(out + padLeft(" " + pair(sum), kTotalWidth));
-  };
-  for (const history::NameDays& name : days.names) text += row(name.name, name.days, name.total);
-  text += rule();
-  text += row("Total", dayTotals, total);
+  writer.finish(0);
   return text;
 }
 
 std::string formatTotalsView(std::vector<history::NameTotal> totals, const std::string& since, const std::string& until,
-                             const HistoryViewSettings& view) {
+                             const HistoryViewSettings& view, std::int64_t leftOut) {
   auto key = [&](const history::NameTotal& t) -> std::int64_t {
     switch (view.sort) {
       case HistorySort::Inbound:
@@ -173,7 +239,7 @@ std::string formatTotalsView(std::vector<history::NameTotal> totals, const std::
   std::string text = line("Messages per base, " + period(since, until));
   text += line();
   auto row = [](std::string_view name, const BaseCounts& c) {
-    return line(padRight(name, kNameWidth) + padLeft(std::to_string(c.inbound), 12) +
+    return line(padRight(visibleText(name), kNameWidth) + padLeft(std::to_string(c.inbound), 12) +
                 padLeft(std::to_string(c.outbound), 12) + padLeft(std::to_string(c.inbound + c.outbound), 12));
   };
   text += line(padRight("Base", kNameWidth) + padLeft("Inbound", 12) + padLeft("Outbound", 12) + padLeft("Total", 12));
@@ -181,11 +247,11 @@ std::string formatTotalsView(std::vector<history::NameTotal> totals, const std::
   for (const history::NameTotal& t : totals) text += row(t.name, t.counts);
   text += rule();
   text += row("Total", sum);
-  return text;
+  return text + leftOutNote(leftOut);
 }
 
 std::string formatSilentView(const std::vector<history::BaseLastTraffic>& bases, const CalendarDay& today,
-                             const HistoryViewSettings& view) {
+                             const HistoryViewSettings& view, std::int64_t leftOut) {
   // Days since a last day; nullopt for never.
   auto since = [&](const std::string& day) -> std::optional<long> {
     const std::optional<CalendarDay> last = parseIsoDay(day);
@@ -252,11 +318,11 @@ std::string formatSilentView(const std::vector<history::BaseLastTraffic>& bases,
                  padLeft("Days", 6) + "  " + padRight("Last outbound", 13) + padLeft("Days", 6));
     text += rule();
     for (const history::BaseLastTraffic& base : bases) {
-      text += line(padRight(base.fileName, kNameWidth) + padLeft(std::to_string(base.boardNumber), 7) + "  " +
-                   padRight(lastText(base.lastInbound), 13) + padLeft(daysText(base.lastInbound), 6) + "  " +
+      text += line(padRight(visibleText(base.fileName), kNameWidth) + padLeft(std::to_string(base.boardNumber), 7) +
+                   "  " + padRight(lastText(base.lastInbound), 13) + padLeft(daysText(base.lastInbound), 6) + "  " +
                    padRight(lastText(base.lastOutbound), 13) + padLeft(daysText(base.lastOutbound), 6));
     }
-    return text;
+    return text + leftOutNote(leftOut);
   }
   std::string text;
   for (const Direction& direction : directions) {
@@ -269,30 +335,37 @@ std::string formatSilentView(const std::vector<history::BaseLastTraffic>& bases,
       const std::string& last = base.*direction.last;
       if (!silent(last)) continue;
       ++count;
-      text += line(padRight(base.fileName, kNameWidth) + padLeft(std::to_string(base.boardNumber), 7) + "  " +
-                   padRight(lastText(last), 13) + padLeft(daysText(last), 6) + "  " + base.name);
+      text += line(padRight(visibleText(base.fileName), kNameWidth) + padLeft(std::to_string(base.boardNumber), 7) +
+                   "  " + padRight(lastText(last), 13) + padLeft(daysText(last), 6) + "  " + visibleText(base.name));
     }
     text += line();
     text += line("Total:  " + std::to_string(count) + " of " + std::to_string(bases.size()));
   }
-  return text;
+  return text + leftOutNote(leftOut);
 }
 
 void showHistory(Console& console, const std::string& databasePath, const HistoryViewSettings& view,
                  const CalendarDay& today) {
   history::LedgerReader ledger(console, databasePath);
   switch (view.show) {
-    case HistoryView::Days:
-      console.write(formatDaysView(history::readLastDays(ledger, view.days), view.format));
+    case HistoryView::Days: {
+      DaysViewWriter writer(history::readDaysWithTraffic(ledger, view.days), view.format,
+                            [&](std::string_view part) { console.write(part); });
+      history::readDayCells(ledger, writer.days(), writer.order(),
+                            [&](const history::DayCell& cell) { writer.add(cell); });
+      writer.finish(history::unreadableDays(ledger));
       break;
+    }
     case HistoryView::Totals: {
       const std::string since = view.since ? isoDay(resolveDay(*view.since, today)) : std::string();
       const std::string until = view.until ? isoDay(resolveDay(*view.until, today)) : std::string();
-      console.write(formatTotalsView(history::readTotals(ledger, since, until), since, until, view));
+      const bool dated = !since.empty() || !until.empty();
+      console.write(formatTotalsView(history::readTotals(ledger, since, until), since, until, view,
+                                     dated ? history::unreadableDays(ledger) : 0));
       break;
     }
     case HistoryView::Silent:
-      console.write(formatSilentView(history::readLastTraffic(ledger), today, view));
+      console.write(formatSilentView(history::readLastTraffic(ledger), today, view, history::unreadableDays(ledger)));
       break;
     case HistoryView::None:
       break;

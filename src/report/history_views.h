@@ -1,9 +1,15 @@
 // The looks at the traffic history: the last days with traffic, totals over
 // a period, and the bases gone silent, as text for the console or as CSV
-// and JSON for scripts. Text lines end as the console's do.
+// and JSON for scripts. Text lines end as the console's do, and show a
+// name's control characters as cat -v does, never as the terminal's
+// instructions.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/calendar.h"
@@ -14,18 +20,47 @@
 namespace qv {
 
 // The last days with traffic, a column each, a row per name: seven days fit
-// 79 columns.
+// 79 columns. Written as the ledger's cells come, in order(): a row is
+// written when its name's cells are all in, so the view holds one row and
+// the day totals however many names and days there are.
+class DaysViewWriter {
+ public:
+  using Sink = std::function<void(std::string_view)>;
+  DaysViewWriter(std::vector<std::string> days, HistoryFormat format, Sink sink);
+
+  const std::vector<std::string>& days() const { return days_; }
+  history::CellOrder order() const;
+  void add(const history::DayCell& cell);
+  // The last row and the totals; a text view then notes the leftOut rows
+  // whose day no view can place.
+  void finish(std::int64_t leftOut);
+
+ private:
+  void flushRow();
+  std::string textRow(std::string_view name, const std::vector<BaseCounts>& cells, const BaseCounts& sum) const;
+
+  std::vector<std::string> days_;
+  HistoryFormat format_;
+  Sink sink_;
+  std::vector<BaseCounts> dayTotals_;
+  BaseCounts total_;
+  std::optional<history::NameDays> row_;
+  std::size_t namesWritten_ = 0;
+};
+
+// The days view of days held whole.
 std::string formatDaysView(const history::LastDays& days, HistoryFormat format);
 
 // Totals per name from since to until ("" for no bound), sorted and cut to
-// the top rows as view asks.
+// the top rows as view asks; a text view notes the leftOut rows whose day
+// no dated view can place.
 std::string formatTotalsView(std::vector<history::NameTotal> totals, const std::string& since, const std::string& until,
-                             const HistoryViewSettings& view);
+                             const HistoryViewSettings& view, std::int64_t leftOut = 0);
 
 // When each base of the last run last had traffic each way, and the days
 // since, as of today; with --silent only those silent that long, each way.
 std::string formatSilentView(const std::vector<history::BaseLastTraffic>& bases, const CalendarDay& today,
-                             const HistoryViewSettings& view);
+                             const HistoryViewSettings& view, std::int64_t leftOut = 0);
 
 // Reads the ledger at databasePath and prints the view settings ask for.
 void showHistory(Console& console, const std::string& databasePath, const HistoryViewSettings& view,

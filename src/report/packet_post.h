@@ -12,7 +12,9 @@ namespace qv {
 // Writes a packet holding report (as one message, or several when it is
 // large) into settings.dir under a new name, 8 hex digits and .PKT. A
 // failure shows the writing error with the packet's name (the directory's
-// when it cannot be used) and ends the run with IoError, no packet left.
+// when it cannot be used) and ends the run with IoError, no packet left; so
+// does a directory another run holds all of kLockWait, with the opening
+// error and the directory's name.
 void postReport(Console& console, const fidonet::PostSettings& settings, std::string_view boardName,
                 std::string_view report);
 

@@ -13,20 +13,23 @@
 
 namespace qv {
 
-// How many of the ledger's last days with traffic the page's charts show.
-inline constexpr int kPageHistoryDays = 90;
+// The most days the page's charts show: the ledger's last days with
+// traffic, or a long window's last days with traffic. It keeps the page's
+// size and drawing time with the traffic, not with the span of its dates.
+inline constexpr int kPageChartDays = 90;
 
 struct PageHistory {
   int days = 0;                                 // days with traffic the charts show
   CalendarDay today;                            // what the days since count to
-  std::vector<history::BaseLastTraffic> bases;  // the run's bases, names as UTF-8
+  std::vector<history::BaseLastTraffic> bases;  // the run's bases
 };
 
 // Reads the ledger at databasePath once this run's entry is committed: each
 // base's days in data become its days among the ledger's last
-// kPageHistoryDays days with traffic (matched by file name), and the result
-// tells when each base of the run last had traffic. A ledger that cannot be
-// read ends the run as the views do.
+// kPageChartDays days with traffic (matched by file name), with the
+// ledger's undated traffic as an undated day, and the result tells when
+// each base of the run last had traffic. A ledger that cannot be read ends
+// the run as the views do.
 PageHistory readPageHistory(Console& console, const std::string& databasePath, TrafficData& data,
                             const CalendarDay& today);
 

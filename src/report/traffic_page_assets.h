@@ -7,8 +7,9 @@
 namespace qv {
 
 // Light or dark as the reader's system prefers; one column on a phone, the
-// wide tables scrolling inside their own box so the page never does; black
-// on white on paper, the charts' colours kept.
+// wide tables scrolling inside their own box so the page never does, dates
+// never broken at their hyphens; black on white on paper, the charts'
+// colours kept. The chart's scale stands beside it, a number at each line.
 inline constexpr std::string_view kTrafficPageStyle = R"CSS(
 :root{color-scheme:light dark;--bg:#fff;--fg:#1b1b1b;--muted:#5a5a5a;--line:#d4d4d4;--head:#f1f3f5;
 --in:#1f6fb2;--out:#c2571a}
@@ -40,11 +41,16 @@ tfoot th,tfoot td{font-weight:bold;border-top:2px solid var(--fg);border-bottom:
 .ki::before,.ko::before{content:"";display:inline-block;width:.8em;height:.8em;margin-right:.3em}
 .ki::before{background:var(--in)}
 .ko::before{background:var(--out)}
-.chart{display:block;width:100%;height:12rem;border-bottom:1px solid var(--line)}
-.plot{margin:0}
+.period{margin:0 0 .5rem}
+.d,time{white-space:nowrap}
+.plot{--ch:12rem;display:grid;grid-template-columns:auto 1fr;column-gap:.4rem;margin:0}
+.scale{display:flex;flex-direction:column;justify-content:space-between;height:calc(var(--ch) + 1em);margin:-.5em 0;
+font-size:.75rem;line-height:1;text-align:right;color:var(--muted);font-variant-numeric:tabular-nums}
+.chart{display:block;width:100%;height:var(--ch);border-bottom:1px solid var(--line)}
+.chart .grid{fill:none;stroke:var(--line);stroke-width:1px;vector-effect:non-scaling-stroke}
 .chart .i{fill:var(--in)}
 .chart .o{fill:var(--out)}
-.axis{display:flex;justify-content:space-between;color:var(--muted);font-size:.85rem}
+.axis{grid-column:2;display:flex;justify-content:space-between;color:var(--muted);font-size:.85rem}
 details{margin-top:.6rem}
 td.spark{padding-top:0;padding-bottom:0}
 .spark svg{display:block;width:7rem;height:1.6rem}
@@ -53,53 +59,54 @@ td.spark{padding-top:0;padding-bottom:0}
 .spark .o{stroke:var(--out)}
 .spark .b{stroke:var(--line);stroke-width:1px;vector-effect:non-scaling-stroke}
 ul.names{columns:15rem;padding-left:1.2rem;margin:0}
-@media (max-width:40rem){body{padding:.6rem;font-size:15px}table{font-size:.85rem}th,td{padding:.25rem .2rem}.f{display:block}
-.spark svg{width:2.5rem}.chart{height:9rem}}
+@media (max-width:40rem){body{padding:.6rem;font-size:15px}table{font-size:.8rem}thead th{font-size:.9em}th,td{padding:.25rem .15rem}.f{display:block}
+.spark svg{width:4rem}.plot{--ch:9rem}}
 @media print{:root{--bg:#fff;--fg:#000;--muted:#333;--line:#999;--head:#fff;--in:#1f6fb2;--out:#c2571a}
 body{max-width:none;padding:0;font-size:11pt}.wrap{overflow:visible}caption,details{display:none}
 th button::after{content:none!important}tr,figure{break-inside:avoid}h2{break-after:avoid}
 .chart,.spark,.ki,.ko{print-color-adjust:exact;-webkit-print-color-adjust:exact}}
 )CSS";
 
-// Sorts the bases' rows by the column whose heading button is pressed: the
+// Sorts a table of bases by the column whose heading button is pressed: the
 // name from A, the numbers from the largest, the same button again the
 // other way round. The totals stay last in the table's foot; rows that tie
 // keep the report's order.
 inline constexpr std::string_view kTrafficPageScript = R"JS(
 (function () {
   'use strict';
-  var table = document.getElementById('bases');
-  if (!table) return;
-  var body = table.tBodies[0];
-  var heads = table.tHead.rows[0].cells;
-  var column = -1;
-  var direction = 0;
-  function key(row, k) {
-    var cell = row.cells[k];
-    return k === 0 ? cell.querySelector('.n').textContent : Number(cell.textContent);
-  }
-  function compare(a, b, k) {
-    var x = key(a, k);
-    var y = key(b, k);
-    return k === 0 ? x.localeCompare(y, undefined, {numeric: true, sensitivity: 'base'}) : x - y;
-  }
-  function sortBy(k) {
-    direction = k === column ? -direction : (k === 0 ? 1 : -1);
-    column = k;
-    var rows = Array.prototype.slice.call(body.rows);
-    rows.sort(function (a, b) {
-      return direction * compare(a, b, k) || Number(a.dataset.order) - Number(b.dataset.order);
-    });
-    rows.forEach(function (row) { body.appendChild(row); });
-    for (var h = 0; h < heads.length; ++h) {
-      if (h === k) heads[h].setAttribute('aria-sort', direction > 0 ? 'ascending' : 'descending');
-      else heads[h].removeAttribute('aria-sort');
+  function sortable(table) {
+    var body = table.tBodies[0];
+    var heads = table.tHead.rows[0].cells;
+    var column = -1;
+    var direction = 0;
+    function key(row, k) {
+      var cell = row.cells[k];
+      return k === 0 ? cell.querySelector('.n').textContent : Number(cell.textContent);
     }
+    function compare(a, b, k) {
+      var x = key(a, k);
+      var y = key(b, k);
+      return k === 0 ? x.localeCompare(y, undefined, {numeric: true, sensitivity: 'base'}) : x - y;
+    }
+    function sortBy(k) {
+      direction = k === column ? -direction : (k === 0 ? 1 : -1);
+      column = k;
+      var rows = Array.prototype.slice.call(body.rows);
+      rows.sort(function (a, b) {
+        return direction * compare(a, b, k) || Number(a.dataset.order) - Number(b.dataset.order);
+      });
+      rows.forEach(function (row) { body.appendChild(row); });
+      for (var h = 0; h < heads.length; ++h) {
+        if (h === k) heads[h].setAttribute('aria-sort', direction > 0 ? 'ascending' : 'descending');
+        else heads[h].removeAttribute('aria-sort');
+      }
+    }
+    Array.prototype.forEach.call(heads, function (head, k) {
+      var button = head.querySelector('button');
+      if (button) button.addEventListener('click', function () { sortBy(k); });
+    });
   }
-  Array.prototype.forEach.call(heads, function (head, k) {
-    var button = head.querySelector('button');
-    if (button) button.addEventListener('click', function () { sortBy(k); });
-  });
+  Array.prototype.forEach.call(document.querySelectorAll('table.sortable'), sortable);
 })();
 )JS";
 

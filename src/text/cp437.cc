@@ -40,9 +40,10 @@ std::optional<char32_t> nextUtf8(std::string_view text, std::size_t& at) {
   const auto lead = static_cast<unsigned char>(text[at]);
   std::size_t more = 0;
   char32_t c = lead;
-  if (lead > 0xF4) {
-    return std::nullopt;  // past the last character
-  } else if (lead >= 0xF0) {
+  // Past the last character, a continuation byte, or the lead of an
+  // overlong form.
+  if (lead > 0xF4 || (lead >= 0x80 && lead < 0xC2)) return std::nullopt;
+  if (lead >= 0xF0) {
     more = 3;
     c = lead & 0x07u;
   } else if (lead >= 0xE0) {
@@ -51,8 +52,6 @@ std::optional<char32_t> nextUtf8(std::string_view text, std::size_t& at) {
   } else if (lead >= 0xC2) {
     more = 1;
     c = lead & 0x1Fu;
-  } else if (lead >= 0x80) {
-    return std::nullopt;  // a continuation byte, or the lead of an overlong form
   }
   if (at + more >= text.size()) return std::nullopt;
   for (std::size_t k = 1; k <= more; ++k) {

@@ -77,7 +77,7 @@ bool TextReader::fill() {
 void TextReader::restart(ByteSource& source) {
   source_ = &source;
   pos_ = end_ = buffer_.data();
-  ended_ = failed_ = pendingLineFeed_ = false;
+  ended_ = failed_ = pendingLineFeed_ = unended_ = false;
   received_ = 0;
 }
 
@@ -131,7 +131,10 @@ std::string_view TextReader::readLine() {
       }
       break;
     }
-    if (!fill()) break;  // the last line has no line end
+    if (!fill()) {
+      unended_ = !failed_;  // the last line has no line end
+      break;
+    }
   }
   return {line_.data(), kept};
 }

@@ -40,6 +40,9 @@ class TextReader {
   bool nextLine(std::string_view& line);
 
   bool failed() const { return failed_; }
+  // True when the line read last ran to the source's end without a line
+  // end or a Ctrl-Z: whoever writes the file may not have finished it.
+  bool lastLineUnended() const { return unended_; }
   // True when the text ended at a Ctrl-Z, which is left unread (the next
   // line offset is its own), rather than at the source's end.
   bool endedAtMark() const { return ended_ && !failed_ && pos_ != end_ && *pos_ == kEndOfText; }
@@ -89,6 +92,7 @@ class TextReader {
   bool ended_ = false;  // no byte will ever come again (end, Ctrl-Z or failure)
   bool failed_ = false;
   bool pendingLineFeed_ = false;  // a CR was consumed; one LF right after it belongs to it
+  bool unended_ = false;          // the last line read ran to the source's end
   std::uint64_t received_ = 0;    // bytes the source has handed over
   std::array<char, kMaxLine> line_{};
 };

@@ -2,16 +2,23 @@
 """The traffic page (--html) in a real browser: Debian's chromium, headless,
 driven through chromium-driver by python3-selenium.
 
-It opens the example board's page and a page of a board whose names hold
-markup and scripts, from file:// URLs, and checks that each loads without a
-console message of error, fetches nothing, sorts its bases by any column
-(again the other way round, the totals last), draws a bar pair a day over
-the window, fits a phone's width, follows the dark preference and prints
-black on white, and that no name runs anything. Screenshots at desktop and
-phone widths are kept in ARTEFACT_DIR.
+It opens the example board's page, a page of a board whose names hold
+markup and scripts, and the page of a board named in code page 437 with two
+years of history (a year mistyped as 2089 and an undated section among
+them), from file:// URLs, and checks that each loads without a console
+message of error, fetches nothing, sorts its bases by any column (again the
+other way round, the totals last), draws a bar pair a day over the window,
+fits a phone's width, follows the dark preference and prints black on
+white, and that no name runs anything. The history's page is looked at as
+a person does, at a desktop's and a phone's width, light and dark: names as
+typed, each section's days said and in view, no column clipped, no date
+broken over two lines, the chart as wide as the text with a scale beside
+it, each base's chart wide enough to read. Screenshots (the history's
+page whole) are kept in ARTEFACT_DIR.
 
 Usage: traffic_page_test.py QUORVEX MKBOARD SOURCE_DIR ARTEFACT_DIR
 """
+import base64
 import datetime
 import json
 import os
@@ -110,7 +117,145 @@ def check_history(driver, data):
     days = driver.execute_script("return document.querySelectorAll('svg.chart g').length")
     if days == 0:
         fail("the history page has no bar in its chart")
-    screenshot(driver, "traffic-page-history.png")
+
+
+# A board named in code page 437 (the board's files hold these names in it)
+# and the bases of its page: (file name, name, traffic from the first week).
+CP437_BOARD = "M\u00fchle BBS \u2591\u2592\u2593"
+CP437_BASES = [
+    ("B\u00d6RSE", "B\u00f6rse & M\u00e4rkte", 0),
+    ("CAF\u00c9", "Caf\u00e9 Klatsch", 0),
+    ("LINUX", "Linux Help", 0),
+    ("FIDOSYS", "Fido Sysops Echo Conference of Region 24", 60),
+    ("STILLE", "Stille Ecke", None),
+]
+CP437_NIGHTS = 100  # one night a week for two years
+
+
+def cp437_history_page():
+    """Two years of weekly mail runs in one log, read into a history: its last 90 days with traffic
+    are more than 90 days apart, a header's year typed 89 is a day of 2089, and a section under a
+    header naming no calendar day is undated."""
+    drive = os.path.join(work, "cp437")
+    board = os.path.join(drive, "TG")
+    os.makedirs(os.path.join(board, "DATA"))
+    lines = ["status|C:\\TG\\DATA|" + CP437_BOARD]
+    lines += ["board|2|%s|%s" % (file_name, name) for file_name, name, _ in CP437_BASES]
+    with open(os.path.join(work, "cp437.txt"), "w", encoding="cp437") as f:
+        f.write("\n".join(lines) + "\n")
+    subprocess.run([mkboard, os.path.join(work, "cp437.txt"), board, os.path.join(board, "DATA")], check=True)
+    day = datetime.date(1993, 1, 4)
+    log = ""
+    for night in range(CP437_NIGHTS):
+        log += "----------  %s  02:00:07  Mail run started\r\n" % day.strftime("%a %d %b %y")
+        for k, (file_name, _, start) in enumerate(CP437_BASES):
+            if start is not None and night >= start:
+                log += "  Inbound  (%s) - %d of 99 messages tossed\r\n" % (file_name, 10 * (k + 1) + night % 7)
+                log += "  Outbound (%s): %d of 99 messages exported\r\n" % (file_name, (night * (k + 3)) % 11)
+        day += datetime.timedelta(days=7)
+    log += "----------  Thu 31 Apr 94  02:00:07  Mail run started\r\n  Inbound  (LINUX) - 7 of 7 messages tossed\r\n"
+    log += "----------  Mon 05 Dec 89  02:00:07  Mail run started\r\n  Inbound  (CAF\u00c9) - 3 of 3 messages tossed\r\n"
+    with open(os.path.join(board, "TELEMAIL.LOG"), "w", encoding="cp437", newline="") as f:
+        f.write(log)
+    page = os.path.join(work, "cp437.html")
+    run_board(drive, ["--history=" + os.path.join(work, "cp437.db"), "--html=" + page])
+    return page
+
+
+# What a reader sees, measured in the laid-out page: visible sections
+# without their line of days, names not as typed, cells whose text is cut,
+# boxes that reach past the window, dates broken over two lines.
+LOOK_SCRIPT = """
+const shown = e => e.getClientRects().length > 0 && getComputedStyle(e).visibility !== 'hidden';
+const width = document.documentElement.clientWidth;
+const out = {sections: [], names: [], fileNames: [], clipped: [], wide: [], wrapped: [], sparks: [], h1: '',
+             plot: 0, main: 0, scale: [], top: ''};
+out.h1 = document.querySelector('h1').textContent;
+for (const s of document.querySelectorAll('main section')) {
+  const p = s.querySelector(':scope > p.period');
+  out.sections.push([s.querySelector('h2').textContent, p && shown(p) ? p.textContent : null]);
+}
+for (const n of document.querySelectorAll('.n')) out.names.push(n.textContent);
+for (const n of document.querySelectorAll('.f')) out.fileNames.push(n.textContent);
+for (const c of document.querySelectorAll('th, td')) {
+  if (!shown(c)) continue;
+  if (c.scrollWidth > c.clientWidth) out.clipped.push(c.textContent);
+  if (c.getBoundingClientRect().right > width + 0.5) out.wide.push(c.textContent);
+}
+for (const w of document.querySelectorAll('.wrap')) {
+  if (shown(w) && w.scrollWidth > w.clientWidth) out.wide.push('a table wider than its box: ' + w.textContent.slice(0, 60));
+}
+const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+for (let t = walker.nextNode(); t; t = walker.nextNode()) {
+  if (!shown(t.parentElement)) continue;
+  for (const m of t.data.matchAll(/\d{4}-\d\d-\d\d/g)) {
+    const r = document.createRange();
+    r.setStart(t, m.index);
+    r.setEnd(t, m.index + m[0].length);
+    if (new Set(Array.from(r.getClientRects(), b => Math.round(b.top))).size > 1) out.wrapped.push(m[0]);
+  }
+}
+for (const s of document.querySelectorAll('td.spark svg')) out.sparks.push(s.getBoundingClientRect().width);
+out.plot = document.querySelector('.plot').getBoundingClientRect().width;
+const main = document.querySelector('main');
+out.main = main.clientWidth;
+out.scale = Array.from(document.querySelectorAll('.scale span'), e => [e.textContent, shown(e)]);
+out.top = document.querySelector('.key').textContent;
+return out;
+"""
+
+
+def check_as_seen(driver, width, scheme):
+    """The history's page at one width and colour scheme, as a reader sees it."""
+    seen = driver.execute_script(LOOK_SCRIPT)
+    where = "%dpx, %s: " % (width, scheme)
+    if seen["h1"] != CP437_BOARD:
+        fail(where + "the board's name shows as %r" % seen["h1"])
+    names = {name for _, name, _ in CP437_BASES}
+    if set(seen["names"]) != names:
+        fail(where + "the bases' names show as %s, not %s" % (sorted(set(seen["names"])), sorted(names)))
+    if set(seen["fileNames"]) != {file_name for file_name, _, _ in CP437_BASES}:
+        fail(where + "the file names show as %s" % sorted(set(seen["fileNames"])))
+    for title, period in seen["sections"]:
+        if not period:
+            fail(where + "the section %r does not say which days it shows" % title)
+    periods = dict(seen["sections"])
+    chart = periods.get("Messages per day", "")
+    if not ("last 90 days with traffic" in chart and "2089-12-05" in chart and "only those" in chart):
+        fail(where + "the chart's days read %r" % chart)
+    if "In this run's window" not in periods.get("Bases", ""):
+        fail(where + "the run's table's days read %r" % periods.get("Bases"))
+    if seen["clipped"] or seen["wide"]:
+        fail(where + "cut or too wide: %s %s" % (seen["clipped"][:5], seen["wide"][:5]))
+    if seen["wrapped"]:
+        fail(where + "dates broken over two lines: %s" % seen["wrapped"][:5])
+    if not seen["sparks"] or min(seen["sparks"]) < 56:
+        fail(where + "each base's chart is %s pixels wide" % seen["sparks"])
+    if seen["plot"] < 0.95 * seen["main"]:
+        fail(where + "the chart is %d pixels wide in %d" % (seen["plot"], seen["main"]))
+    labels = [text for text, visible in seen["scale"] if visible]
+    if len(labels) < 2 or labels[-1] != "0" or "Full height: %s messages" % labels[0] not in seen["top"]:
+        fail(where + "the chart's scale reads %s beside %r" % (labels, seen["top"]))
+
+
+def check_cp437_history(driver):
+    notes = driver.execute_script(
+        "return Array.from(document.querySelectorAll('section[aria-labelledby=daily] > p:not(.period)'),"
+        " p => p.textContent)")
+    if not any("no calendar date" in note and "7 in" in note for note in notes):
+        fail("the undated section is not told beside the charts: %s" % notes)
+    bars = driver.execute_script("return document.querySelectorAll('svg.chart > g').length")
+    if bars != 90:
+        fail("the history's chart has %d days, not its last 90 with traffic" % bars)
+    for width, height, mobile in ((1280, 1000, False), (390, 844, True)):
+        viewport(driver, width, height, mobile)
+        for scheme in ("light", "dark"):
+            driver.execute_cdp_cmd("Emulation.setEmulatedMedia",
+                                   {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
+            check_as_seen(driver, width, scheme)
+            screenshot(driver, "traffic-page-%s-%s.png" % ("phone" if mobile else "desktop", scheme), whole=True)
+    driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+    viewport(driver, 1280, 1000, False)
 
 
 def start_browser():
@@ -140,9 +285,14 @@ def viewport(driver, width, height, mobile):
                            {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": mobile})
 
 
-def screenshot(driver, name):
+def screenshot(driver, name, whole=False):
     path = os.path.join(artefacts, name)
-    driver.save_screenshot(path)
+    if whole:  # the page from top to bottom, as far as it scrolls
+        shot = driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png", "captureBeyondViewport": True})
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(shot["data"]))
+    else:
+        driver.save_screenshot(path)
     print("screenshot: " + path)
 
 
@@ -246,11 +396,22 @@ def check_look(driver):
     if light != "rgb(255, 255, 255)" or dark == light or printed != light:
         fail("backgrounds: light %s, dark %s, print %s" % (light, dark, printed))
 
+    plot = driver.execute_script(
+        "return [document.querySelector('.plot').getBoundingClientRect().width, document.querySelector('main').clientWidth]")
+    if plot[0] < 0.95 * plot[1]:
+        fail("the chart of a short window is %d pixels wide in %d" % tuple(plot))
+
     viewport(driver, 360, 800, True)
     widths = driver.execute_script("return [document.documentElement.scrollWidth, window.innerWidth]")
     if widths[0] > widths[1]:
         fail("on a phone the page scrolls sideways: %d wide in %d" % tuple(widths))
     screenshot(driver, "traffic-page-phone.png")
+    # On a phone of 390 pixels the bases' table fits whole, a sorted column's arrow too.
+    viewport(driver, 390, 844, True)
+    seen = driver.execute_script(LOOK_SCRIPT)
+    if seen["clipped"] or seen["wide"] or seen["wrapped"]:
+        fail("on a 390-pixel phone: cut %s, too wide %s, dates broken %s" %
+             (seen["clipped"][:5], seen["wide"][:5], seen["wrapped"][:5]))
     viewport(driver, 1280, 1000, False)
     screenshot(driver, "traffic-page-desktop.png")
 
@@ -281,6 +442,7 @@ def main():
     page, data = example_page()
     hostile = hostile_page()
     history = history_page()
+    cp437 = cp437_history_page()
     driver = start_browser()
     try:
         open_page(driver, page)
@@ -291,10 +453,12 @@ def main():
         check_hostile(driver)
         open_page(driver, history)
         check_history(driver, data)
+        open_page(driver, cp437)
+        check_cp437_history(driver)
     finally:
         driver.quit()
         shutil.rmtree(work, ignore_errors=True)
-    print("ok: sorting, chart, look, names and history checked in %s" % driver.capabilities.get("browserVersion"))
+    print("ok: sorting, chart, look, names, history and the page as seen checked in %s" % driver.capabilities.get("browserVersion"))
 
 
 main()

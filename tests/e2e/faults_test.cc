@@ -11,8 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/e2e_board.h"
@@ -265,6 +267,56 @@ TEST_F(FaultBoard, ThePurgeDropsExactlyWhatTheScanRead) {
     EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), c.logAfter) << c.what;
   }
   EXPECT_EQ(board.dir.read("BBS/TELEMAIL.OLD"), kLog);
+}
+
+// A mail processor that holds the log open for writing across the purge (a
+// DOS program in an emulator keeps its handle for the whole mail run): the
+// log is neither erased nor replaced, so what it writes afterwards is not
+// lost. While it holds the log the purge waits (ten seconds), then leaves
+// the log whole with the erasing error; once it lets go in time, the purge
+// goes on and keeps what it wrote.
+TEST_F(FaultBoard, ThePurgeNeverTakesTheLogFromAWriterThatHoldsItOpen) {
+  ASSERT_EQ(board.run({}).exitCode, 0);
+  const std::string report = board.report();
+  const std::string log = board.dir.at("BBS/TELEMAIL.LOG");
+  const std::string more = "  Inbound  (FIDOSYS) - 77 of 77 messages tossed\r\n";
+  for (const bool letsGo : {false, true}) {
+    SCOPED_TRACE(letsGo ? "the writer lets go during the wait" : "the writer holds on");
+    board.writeLog(kLog);
+    board.dir.write("BBS/QUOR.VEX", "");
+    int writer = -1;
+    std::thread closing;
+    ProgramRun run = runPausedAfterScan(board, [&] {
+      writer = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+      EXPECT_EQ(::write(writer, more.data(), more.size()), static_cast<ssize_t>(more.size()));
+      if (letsGo) {
+        closing = std::thread([&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(500));
+          ::close(writer);
+          writer = -1;
+        });
+      }
+    });
+    if (closing.joinable()) closing.join();
+    if (writer >= 0) {
+      // The mail run goes on writing through the handle it kept.
+      EXPECT_EQ(::write(writer, more.data(), more.size()), static_cast<ssize_t>(more.size()));
+      ::close(writer);
+    }
+    EXPECT_EQ(board.report(), report);
+    if (letsGo) {
+      EXPECT_EQ(run.exitCode, 0) << run.output;
+      EXPECT_EQ(run.output, E2eBoard::kBanner + kReading + kProcessing + kWriting + "Keeping " +
+                                std::to_string(more.size()) + " unread bytes in C:\\BBS\\TELEMAIL.LOG\r\n\r\n" +
+                                "Done:  Processed 2 bases.\r\n\r\n");
+      EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), more);
+    } else {
+      EXPECT_EQ(run.exitCode, 6) << run.output;
+      EXPECT_EQ(run.output,
+                E2eBoard::kBanner + kReading + kProcessing + kWriting + ioError("erasing", "C:\\BBS\\TELEMAIL.LOG"));
+      EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), kLog + more + more);
+    }
+  }
 }
 
 // A run that holds the report and never lets go (wedged on a dead network

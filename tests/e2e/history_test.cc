@@ -155,6 +155,47 @@ TEST_F(HistoryRuns, TheRestAPurgeKeepsIsNotAddedAgain) {
   }
 }
 
+// The mail processor is still writing the log's last line when a nightly
+// /P run comes: the line is neither counted nor erased but kept, and the
+// history adds it once, when it is whole. PURGELOG=YES purges the same
+// way; a run that does not purge counts it and leaves the log alone.
+TEST_F(HistoryRuns, PurgeKeepsALastLineTheMailProcessorIsWriting) {
+  const std::string night = headerLine(12, 1, 94) + "\r\n  Inbound  (B1) - 2 of 2 messages tossed\r\n";
+  const std::string unfinished = "  Inbound  (B1) - 40 of 40 mes";
+  const std::string finished = unfinished + "sages tossed\r\n";
+  const std::string next = headerLine(12, 2, 94) + "\r\n  Inbound  (B1) - 1 of 1 messages tossed\r\n";
+  board.dir.write("PURGE.CFG", "PURGELOG=YES\r\n");
+  for (const std::string& purge : {std::string("/P"), std::string("@C:\\PURGE.CFG")}) {
+    SCOPED_TRACE(purge);
+    std::filesystem::remove(db);
+    board.writeLog(night + unfinished);
+    board.dir.write("BBS/QUOR.VEX", "");
+    const ProgramRun run = board.run({"/N", "/G", purge, history()});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Keeping " + std::to_string(unfinished.size()) +
+                              " unread bytes in C:\\BBS\\TELEMAIL.LOG\r\n\r\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(board.report().find("Base 1                                            2          0\r\n"),
+              std::string::npos);
+    EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), unfinished);
+
+    // The mailer finishes the line and writes the next night's.
+    board.writeLog(finished + next);
+    ASSERT_EQ(board.run({"/N", "/G", purge, history()}).exitCode, 0);
+    // Once, under the night it belongs to.
+    const Traffic expected = {{{"1994-12-01", "B1"}, {42, 0}}, {{"1994-12-02", "B1"}, {1, 0}}};
+    EXPECT_EQ(ledgerTraffic(db), expected);
+  }
+  // Without /P the line counts, and the log stays as it is.
+  board.writeLog(night + unfinished);
+  board.dir.write("BBS/QUOR.VEX", "");
+  ASSERT_EQ(board.run({"/N", "/G"}).exitCode, 0);
+  EXPECT_NE(board.report().find("Base 1                                           42          0\r\n"),
+            std::string::npos);
+  EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), night + unfinished);
+}
+
 TEST_F(HistoryRuns, RecordingChangesNeitherTheConsoleNorTheReport) {
   MailWriter writer(3);
   const std::string log = writer.day(12, 1, 94, 50) + writer.day(12, 2, 94, 50);
@@ -185,7 +226,8 @@ TEST_F(HistoryRuns, ThePageShowsTheHistorysDaysAndTheSilentBases) {
   EXPECT_NE(html.find("<title>1994-12-01: 4 in, 0 out</title>"), std::string::npos);  // a night /P erased
   EXPECT_NE(html.find("<title>1994-12-02: 0 in, 6 out</title>"), std::string::npos);
   // B1: inbound on the 1st, never outbound; B2 the other way round.
-  EXPECT_NE(html.find("<span class=\"f\">B1</span></th><td>1994-12-01</td><td class=\"num\">"), std::string::npos);
+  EXPECT_NE(html.find("<span class=\"f\">B1</span></th><td class=\"d\">1994-12-01</td><td class=\"num\">"),
+            std::string::npos);
   EXPECT_NE(html.find("<span class=\"f\">B2</span></th><td>never</td>"), std::string::npos);
 
   // Without the history the page shows the window alone.
@@ -194,6 +236,25 @@ TEST_F(HistoryRuns, ThePageShowsTheHistorysDaysAndTheSilentBases) {
   const std::string window = board.dir.read("traffic.html");
   EXPECT_EQ(window.find("<title>1994-12-01"), std::string::npos);
   EXPECT_EQ(window.find("When each base last had traffic"), std::string::npos);
+}
+
+// A base named in code page 437 keeps its name and its chart on the page
+// the history makes, and undated traffic is told there as without it.
+TEST_F(HistoryRuns, ThePageOfTheHistoryShowsCp437NamesOnceAndItsUndatedTraffic) {
+  board.addBase("B\x94rse", "B\x99RSE", kEchoMail);  // Börse, BÖRSE
+  board.writeLog(headerLine(12, 1, 94) + "\r\n  Inbound  (B\x99RSE) - 4 of 4 messages tossed\r\n" +
+                 headerLine("31", "Apr", "94") + "\r\n  Outbound (B\x99RSE): 3 of 3 messages exported\r\n");
+  const ProgramRun run = board.run({"/N", "/G", history(), "--html=" + board.dir.at("traffic.html")});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string html = board.dir.read("traffic.html");
+  const std::string name = "<span class=\"n\">B\u00f6rse</span> <span class=\"f\">B\u00d6RSE</span>";
+  EXPECT_EQ(html.find("\u251c"), std::string::npos);  // the first byte of a name converted twice
+  EXPECT_NE(html.find("<tr><th scope=\"row\">" + name + "</th><td class=\"d\">1994-12-01</td>"), std::string::npos);
+  EXPECT_NE(html.find(name + "</th><td class=\"num\">4</td><td class=\"num\">0</td><td class=\"num\">4</td>"
+                             "<td class=\"spark\"><svg"),
+            std::string::npos);
+  EXPECT_NE(html.find("Not in the charts: 0 in, 3 out in sections whose header names no calendar date."),
+            std::string::npos);
 }
 
 // The run is killed at random moments while it adds a long log: the ledger
@@ -317,6 +378,54 @@ TEST_F(HistoryRuns, ARefusedRowKeepsTheLogAndTheLedger) {
   }
 }
 
+// A damaged history (a table dropped by hand): whichever statement meets it,
+// the run ends with the write error and its exit code, nothing on standard
+// error, the log kept, before the report is appended.
+TEST_F(HistoryRuns, ADamagedHistoryEndsWithTheWriteError) {
+  MailWriter writer(8);
+  for (const char* table : {"traffic", "logs", "runs", "bases"}) {
+    SCOPED_TRACE(table);
+    std::filesystem::remove(db);
+    std::filesystem::remove(board.dir.at("BBS/QUOR.VEX"));
+    board.writeLog(writer.day(12, 1, 94, 20));
+    ASSERT_EQ(board.run({"/N", "/G", "/P", history()}).exitCode, 0);
+    {
+      history::Database database(db, history::Access::Write, 1000);
+      database.exec(std::string("DROP TABLE ") + table);
+    }
+    const std::string report = board.report();
+    const std::string log = writer.day(12, 2, 94, 20);
+    board.writeLog(log);
+    const ProgramRun run = board.run({"/N", "/G", "/P", history()});
+    EXPECT_EQ(run.exitCode, 6) << run.output << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_NE(run.output.find("Error writing history " + db + "\r\n"), std::string::npos) << run.output;
+    EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), log);
+    EXPECT_TRUE(board.report() == report) << "the report was appended";
+  }
+}
+
+// A history belongs to one board: another board's run on it is refused
+// before anything is written, its log kept for its own history.
+TEST_F(HistoryRuns, AnotherBoardsRunOnTheHistoryIsRefused) {
+  board.writeLog(MailWriter(1).day(12, 1, 94, 10));
+  ASSERT_EQ(board.run({"/N", "/G", "/P", history()}).exitCode, 0);
+  const std::string ledger = board.dir.read("ledger.db");
+  E2eBoard other("Other Board");
+  other.addBase("Base 1", "B1", kEchoMail);
+  const std::string log = MailWriter(2).day(12, 1, 94, 10);
+  other.writeLog(log);
+  const ProgramRun run = other.run({"/N", "/G", "/P", history()});
+  EXPECT_EQ(run.exitCode, 7);
+  EXPECT_NE(run.output.find("The history " + db + " belongs to the board of " +
+                            std::filesystem::canonical(board.dir.at("BBS/STATUS.DAT")).string() + ".\r\n\r\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(other.dir.read("BBS/TELEMAIL.LOG"), log);
+  EXPECT_EQ(other.report(), "<missing>");
+  EXPECT_EQ(board.dir.read("ledger.db"), ledger);
+}
+
 // A look at the ledger that cannot be had: a message and the exit code,
 // and nothing written.
 TEST_F(HistoryRuns, ViewsRefuseWithAMessageAndTheirExitCode) {
@@ -363,6 +472,98 @@ TEST_F(HistoryRuns, ViewsRefuseWithAMessageAndTheirExitCode) {
   EXPECT_EQ(text.exitCode, 6);
   EXPECT_NE(text.output.find("Error reading history"), std::string::npos);
   EXPECT_EQ(board.dir.read("text.db"), "no database\n");
+}
+
+// Rows a sysop edited by hand (doc/history.md invites any SQLite client):
+// days that are no date stay out of the dated views, which say so, and a
+// name's escape sequence shows as text instead of acting on the terminal.
+TEST_F(HistoryRuns, HandEditedRowsNeitherStopTheViewsNorReachTheTerminalRaw) {
+  board.writeLog(headerLine(12, 5, 94) + "\r\n  Inbound  (B1) - 4 of 9 messages tossed\r\n");
+  ASSERT_EQ(board.run({"/N", history()}).exitCode, 0);
+  {
+    history::Database database(db, history::Access::Write, 5000);
+    database.exec(
+        "INSERT INTO traffic VALUES ('x', 'B1', 1, 0), ('12/06/94', 'B1', 2, 0), ('1994-02-30', 'B1', 3, 0),"
+        " (X'00', 'B1', 5, 0), (19941207, 'B1', 6, 0), ('1994-12-05', char(27) || '[2J' || char(27) || ']0;T' ||"
+        " char(7), 7, 1)");
+  }
+  const std::string note = "\r\nLeft out: 5 rows whose day is not a date (YYYY-MM-DD).\r\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string part;  // found in the output
+  };
+  const std::vector<Case> cases = {
+      {{"--show=days"}, "^[[2J^[]0;T^G     7/1            7/1\r\nB1 "},
+      {{"--show=days"}, note},
+      {{"--show=days", "--format=json"}, "\"name\": \"\\u001b[2J\\u001b]0;T\\u0007\""},
+      {{"--show=days", "--format=csv"}, "1994-12-05,B1,4,0\r\n"},
+      {{"--show=totals", "--since=1994-12-01"}, note},
+      {{"--show=totals"}, "^[[2J^[]0;T^G"},
+      {{"--show=silent"}, note},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    std::vector<std::string> args = {history()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramRun run = board.run(args);
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find(c.part), std::string::npos) << run.output;
+    if (c.args.size() == 1 || c.args[1].starts_with("--since")) {
+      EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << run.output;  // a text view
+    }
+  }
+}
+
+// A ten-year days view of a history of 5,000 names is written as it is
+// read: each name's row, never a matrix of every name and day, so a process
+// limited to 64 MiB writes it whole.
+TEST_F(HistoryRuns, ATenYearDaysViewOfFiveThousandNamesIsWrittenAsItIsRead) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's own memory does not fit a data limit";
+#else
+  board.writeLog(headerLine(12, 5, 94) + "\r\n  Inbound  (B1) - 4 of 9 messages tossed\r\n");
+  ASSERT_EQ(board.run({"/N", history()}).exitCode, 0);
+  {
+    history::Database database(db, history::Access::Write, 5000);
+    database.exec(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 4999)"
+        " INSERT INTO traffic SELECT date('1985-01-01', '+' || (i % 3660) || ' days'), printf('N%04d', i), 1, 2 FROM "
+        "n");
+  }
+  ProgramOptions tight;
+  tight.dataLimit = 64L * 1024 * 1024;
+  for (const char* format : {"--format=csv", "--format=json"}) {
+    SCOPED_TRACE(format);
+    const ProgramRun run = board.run({history(), "--show=days", "--days=3660", format}, tight);
+    EXPECT_EQ(run.exitCode, 0) << run.output.substr(0, 200);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_NE(run.output.find("N4999"), std::string::npos);
+  }
+#endif
+}
+
+// Totals of a million names held in a process limited to 32 MiB: the view
+// ends with its message and exit code, never with an abort.
+TEST_F(HistoryRuns, AViewOutOfMemorySaysSo) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's own memory does not fit a data limit";
+#else
+  board.writeLog(headerLine(12, 5, 94) + "\r\n  Inbound  (B1) - 4 of 9 messages tossed\r\n");
+  ASSERT_EQ(board.run({"/N", history()}).exitCode, 0);
+  {
+    history::Database database(db, history::Access::Write, 5000);
+    database.exec(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999999)"
+        " INSERT INTO traffic SELECT '1994-12-06', printf('NAME%07d', i), 1, 2 FROM n");
+  }
+  ProgramOptions tight;
+  tight.dataLimit = 32L * 1024 * 1024;
+  const ProgramRun run = board.run({history(), "--show=totals"}, tight);
+  EXPECT_EQ(run.exitCode, 6);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_TRUE(run.output.ends_with("\r\n\r\nOut of memory\r\n\r\n")) << run.output.substr(0, 300);
+#endif
 }
 
 // The views of a ledger from a fixed log, byte for byte, as a script or a

@@ -1,8 +1,11 @@
 // Runs that post the report as a FidoNet packet, checked against a real
 // tosser: Debian's crashmail tosses the packets into *.MSG areas, and what it
 // imported is read back field by field and line by line.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -282,6 +285,88 @@ TEST(PostLargeReport, SplitsInTwoMessagesFromAPointWithNumberedSubjects) {
   EXPECT_EQ(joined, reportLines(board.report()));
 }
 
+// Two posts from one address into two directories, whose notes say the
+// same serial was used last: the second post takes the number after the
+// first's, in the same second or not.
+TEST_F(PostedBoard, SerialsNeverRepeatForTheAddressAcrossDirectories) {
+  const std::string second = board.dir.mkdir("INBOUND2");
+  std::vector<std::string> serials;
+  for (const std::string& dir : {inbound, second}) {
+    board.dir.write(dir.substr(board.dir.path().size() + 1) + "/QUORVEX.SEQ", "7FFFFF00\n");
+    const ProgramRun run = board.run({"/N", "--post=" + dir, "--post-address=2:250/10", "--post-area=STATS"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Tosser tosser("2:250/10");
+    tosser.toss(dir);
+    const std::vector<StoredMessage> stored = tosser.messages("stats");
+    ASSERT_EQ(stored.size(), 1U);
+    serials.push_back(msgidSerial(stored[0].lines[0], "2:250/10"));
+  }
+  EXPECT_EQ(serials, (std::vector<std::string>{"7fffff01", "7fffff02"}));
+  EXPECT_EQ(board.dir.read("STATE/quorvex/msgid.seq"), "7FFFFF02\n");
+}
+
+// A directory another run holds and never lets go (wedged on a dead network
+// disk) stops the post for the lock's wait of ten seconds, not for ever:
+// the history and the log it holds meanwhile are let go unchanged.
+TEST_F(PostedBoard, ADirectoryHeldByAWedgedRunFailsOpeningAfterTheWait) {
+  const int holder = ::open(inbound.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  const std::string log = board.dir.read("BBS/TELEMAIL.LOG");
+  const ProgramRun run =
+      board.run({"/P", "--post=" + inbound, "--post-address=2:250/10", "--history=" + board.dir.at("history.db")});
+  ::close(holder);
+  EXPECT_EQ(run.exitCode, 6);
+  EXPECT_TRUE(run.output.ends_with("\r\n\r\nError opening " + inbound + "\r\n\r\n")) << run.output;
+  EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), log);
+  EXPECT_TRUE(packetNames(inbound).empty());
+  // The history was let go with nothing of the run in it: a look finds no run.
+  const ProgramRun look = board.run({"--show=totals", "--history=" + board.dir.at("history.db")});
+  EXPECT_EQ(look.exitCode, 7) << look.output;
+  EXPECT_NE(look.output.find("No traffic history in "), std::string::npos) << look.output;
+}
+
+TEST(PostHostileNames, EveryRowAndTheOriginReachTheAreaAsText) {
+  // A null byte and a ^A in the board's name (the origin by default), a
+  // base named as a tosser's SEEN-BY line, one with a CR, one starting with ^A.
+  E2eBoard board(
+      std::string("The\0Lost\x01"
+                  "Byte",
+                  13));
+  board.addBase("SEEN-BY: 250/20 250/30", "SEENBY", kEchoMail);
+  board.addBase("Chat\rRoom", "CHAT", kEchoMail);
+  board.addBase(
+      "\x01"
+      "AREA:HIDDEN",
+      "HIDDEN", kEchoMail);
+  board.writeLog(
+      "----------  Mon 05 Dec 94 02:00:07  Mail run started\r\n"
+      "  Inbound  (SEENBY) - 7 of 7 messages tossed\r\n"
+      "  Inbound  (CHAT) - 3 of 3 messages tossed\r\n"
+      "  Inbound  (HIDDEN) - 5 of 5 messages tossed\r\n");
+  const std::string inbound = board.dir.mkdir("INBOUND");
+  const ProgramRun run = board.run({"/N", "--post=" + inbound, "--post-address=2:250/10", "--post-area=STATS"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+
+  Tosser tosser("2:250/10");
+  tosser.toss(inbound);
+  EXPECT_EQ(tosser.messages("bad").size(), 0U);
+  const std::vector<StoredMessage> stored = tosser.messages("stats");
+  ASSERT_EQ(stored.size(), 1U);
+  const std::vector<std::string>& lines = stored[0].lines;
+  auto row = [&](const std::string& start) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(start); });
+  };
+  // Each base's row in the table, and again in the list without outbound traffic.
+  EXPECT_EQ(row(" SEEN-BY: 250/20 250/30 "), 2);
+  EXPECT_EQ(row("Chat?Room "), 2);
+  EXPECT_EQ(row("?AREA:HIDDEN "), 2);
+  const auto tear = std::find(lines.begin(), lines.end(), "---");
+  EXPECT_EQ(std::count_if(lines.begin(), tear, [](const std::string& l) { return l.starts_with("\x01"); }),
+            4);  // MSGID, PID, CHRS and TZUTC
+  EXPECT_EQ(row(" * Origin: The?Lost?Byte (2:250/10)"), 1);
+}
+
 TEST_F(PostedBoard, APacketThatCannotBeWrittenEndsTheRunAndKeepsTheLog) {
   struct Case {
     std::string dir;
@@ -294,6 +379,8 @@ TEST_F(PostedBoard, APacketThatCannotBeWrittenEndsTheRunAndKeepsTheLog) {
       {inbound, true, inbound},
   };
   ASSERT_EQ(::chmod(board.dir.at("BBS").c_str(), 0777), 0);
+  // The unprivileged run's own state directory is one it may make.
+  ASSERT_EQ(::chmod(board.dir.mkdir("STATE").c_str(), 0777), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
     std::filesystem::remove(board.dir.at("BBS/QUOR.VEX"));

@@ -288,6 +288,7 @@ cron_run(toss, at(monday, "00:15"))
 check_post(monday, posts)
 posts += 1
 # Whatever the last night left is added by the next run.
+mail_run(monday, 12)
 cron_run(nightly, at(monday, "23:55"))
 check_history(at(monday, "23:55"))
 

@@ -173,8 +173,35 @@ TEST(ReportPost, ReportLinesKeepTheirBytesWithin79Columns) {
   const auto lines = fidonet::messageLines("a\xb3\xc4z\r\n\r\n" + wide + "\r\n" + long100 + "\r\nunix\nnul" +
                                            std::string(1, '\0') + "\r\nlast");
   const std::vector<std::string> expected = {
-      "a\xb3\xc4z", "", wide.substr(0, 79), std::string(79, '#'), std::string(21, '#'), "unix", "nul ", "last"};
+      "a\xb3\xc4z", "", wide.substr(0, 79), std::string(79, '#'), std::string(21, '#'), "unix", "nul?", "last"};
   EXPECT_EQ(lines, expected);
+}
+
+// Bytes a tosser would read as the end of the text, a line end or a control
+// line, and lines it would take for its own SEEN-BY lines: each row shows.
+TEST(ReportPost, TextATosserWouldReadAsItsOwnStillShowsAsARow) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> lines;
+  };
+  const std::string hashes(79, '#');
+  const std::vector<Case> cases = {
+      {std::string("nul\0inside", 10), {"nul?inside"}},
+      {"cr\rinside", {"cr?inside"}},
+      {"\x01"
+       "CHAT       12  3",
+       {"?CHAT       12  3"}},
+      {"SEEN-BY: 250/10", {" SEEN-BY: 250/10"}},
+      {"SEEN-BY:" + hashes, {" SEEN-BY:" + hashes.substr(0, 70), hashes.substr(70)}},
+      {hashes + "SEEN-BY: 1/2", {hashes, " SEEN-BY: 1/2"}},
+      {hashes + "\x01PATH: 1/2", {hashes, "?PATH: 1/2"}},
+      {"seen-by: stays", {"seen-by: stays"}},
+      {"  SEEN-BY: stays", {"  SEEN-BY: stays"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(fidonet::messageLines(c.line + "\r\n"), c.lines);
+  }
 }
 
 fidonet::ReportPost echoPost() {
@@ -291,6 +318,15 @@ TEST(ReportPost, DefaultsFollowTheKindOfMail) {
   settings.area = "STATS";
   fidonet::ReportPost echo = fidonet::resolvePost(settings, "  The Lost Byte  ");
   EXPECT_EQ(echo.toName + "|" + echo.origin, "All|The Lost Byte");
+  // The board's name as the status file holds it: any byte at all.
+  const fidonet::ReportPost odd = fidonet::resolvePost(settings, std::string("\x01The\rLost\0Byte\n ", 16));
+  EXPECT_EQ(odd.origin, "?The?Lost?Byte?");
+  // What the sysop typed on the host goes out in the board's code page.
+  settings.fromName = "J\xC3\xBCrgen \xE2\x98\xBA";
+  settings.subject = "Verkehr \xC3\xBC \xCE\xA3";
+  settings.origin = "Caf\xC3\xA9 Nord";
+  const fidonet::ReportPost typed = fidonet::resolvePost(settings, "The Lost Byte");
+  EXPECT_EQ(typed.fromName + "|" + typed.subject + "|" + typed.origin, "J\x81rgen ?|Verkehr \x81 \xE4|Caf\x82 Nord");
 }
 
 }  // namespace

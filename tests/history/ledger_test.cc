@@ -14,6 +14,7 @@
 
 #include "history/ledger.h"
 #include "history/log_pass.h"
+#include "history/log_position.h"
 #include "history/sqlite_db.h"
 #include "log/date_window_scan.h"
 #include "support/draw.h"
@@ -35,6 +36,7 @@ std::string out(std::string_view name, int count) {
 std::string section(unsigned day, const std::string& lines) { return headerLine(12, day, 94) + "\r\n" + lines; }
 
 constexpr const char* kLog = "C:\\TELEMAIL.LOG";
+constexpr const char* kStatus = "/boards/one/STATUS.DAT";  // the board's, on the host
 
 // The board the runs report on: AAA selected, BBB a base outside the
 // selection, ZZZ on no base.
@@ -55,16 +57,17 @@ class Ledger {
   // purgedTo (0: no purge). The exit code when the run ended.
   std::optional<ExitCode> record(std::uint64_t purgedTo = 0) {
     return h.run([&] {
-      const std::unique_ptr<history::LedgerRun> run = history::LedgerRun::begin(h.console, h.fs(), db, kLog, board());
+      const std::unique_ptr<history::LedgerRun> run =
+          history::LedgerRun::begin(h.console, h.fs(), db, path, statusPath, board());
       if (window_) {
         const ScanResult scan =
-            scanMailLog(h.console, h.fs(), kLog, *window_, board(), ScanDetail::Totals, false, {2, 7, 1}, &run->tap());
+            scanMailLog(h.console, h.fs(), path, *window_, board(), ScanDetail::Totals, false, {2, 7, 1}, &run->tap());
         run->addLog(h.console, &scan);
       } else {
         run->addLog(h.console, nullptr);
       }
       shared += run->sharedWindow() ? 1 : 0;
-      run->noteRun(tableOf({"AAA", "BBB"}), ReportPeriod{}, "2026-12-17T00:00:00+00:00");
+      run->noteRun(h.console, tableOf({"AAA", "BBB"}), ReportPeriod{}, "2026-12-17T00:00:00+00:00");
       run->commit(h.console, purgedTo);
     });
   }
@@ -87,7 +90,9 @@ class Ledger {
 
   StageHarness h;
   std::string db = h.dir.at("ledger.db");
-  int shared = 0;  // runs that took the window's lines from the scan
+  std::string path = kLog;           // the log's DOS path the runs are given
+  std::string statusPath = kStatus;  // the board's
+  int shared = 0;                    // runs that took the window's lines from the scan
 
  private:
   std::optional<DateWindow> window_;
@@ -110,7 +115,7 @@ struct History {
 
 TEST(LedgerHistory, EveryLineOnceWhateverHappensToTheLog) {
   const std::uint64_t day1 = kDay1.size();
-  const std::vector<History> histories = {
+  std::vector<History> histories = {
       {"never purged, growing, run again unchanged",
        [](Ledger& l) {
          l.write(kDay1);
@@ -174,6 +179,67 @@ TEST(LedgerHistory, EveryLineOnceWhateverHappensToTheLog) {
          l.record();
        },
        kAll},
+      // A run without /P takes the history between a /P run's commit and
+      // its purge, as a page refreshed beside the nightly run does.
+      {"a run without /P between a /P run's commit and its purge",
+       [=](Ledger& l) {
+         l.write(kDay1 + kDay2);
+         l.record(day1);  // the /P run's commit
+         l.append(kDay3);
+         l.record();                     // the other run, which sees the log whole
+         l.write(l.log().substr(day1));  // the /P run's purge
+         l.record();
+       },
+       kAll},
+      {"runs without /P between a /P run's commit and its purge, which erases all it read",
+       [](Ledger& l) {
+         l.write(kDay1);
+         l.record(kDay1.size());
+         l.record();
+         l.append(kDay2);
+         l.record();
+         l.write(l.log().substr(kDay1.size()));
+         l.append(kDay3);
+         l.record();
+       },
+       kAll},
+      // The same bytes, whatever path leads to them.
+      {"the log by a hard link",
+       [](Ledger& l) {
+         l.write(kDay1 + kDay2);
+         l.record();
+         std::filesystem::create_hard_link(l.h.dir.at("TELEMAIL.LOG"), l.h.dir.at("MAIL.LNK"));
+         l.path = "C:\\MAIL.LNK";
+         l.record();
+         l.append(kDay3);
+         l.record();
+         l.path = kLog;
+         l.record();
+       },
+       kAll},
+      {"a copy of the log",
+       [](Ledger& l) {
+         l.write(kDay1 + kDay2);
+         l.record();
+         std::filesystem::copy_file(l.h.dir.at("TELEMAIL.LOG"), l.h.dir.at("COPY.LOG"));
+         l.path = "C:\\COPY.LOG";
+         l.record();
+         l.path = kLog;
+         l.append(kDay3);
+         l.record();
+       },
+       kAll},
+      {"rotated: its unrecorded tail added by a run on its new name",
+       [](Ledger& l) {
+         l.write(kDay1 + kDay2);
+         l.record();
+         l.append(kDay3);
+         std::filesystem::rename(l.h.dir.at("TELEMAIL.LOG"), l.h.dir.at("TELEMAIL.001"));
+         l.path = "C:\\TELEMAIL.001";
+         l.record();
+         l.record();
+       },
+       kAll},
       {"a Ctrl-Z ends the text; the purge keeps what follows it",
        [](Ledger& l) {
          l.write(kDay1 + "\x1a" + kDay2);
@@ -200,6 +266,30 @@ TEST(LedgerHistory, EveryLineOnceWhateverHappensToTheLog) {
        },
        kAll},
   };
+  // Lines the mailer writes after a /P run, in the same mail run, stand
+  // before the next log's first header: they belong to the section the
+  // purge left open.
+  const std::string day1Later =
+      "1994-12-01 AAA 7/1\n1994-12-01 BBB 2/0\n1994-12-02 AAA 5/0\n1994-12-02 BBB 0/4\n1994-12-03 AAA 1/0\n"
+      "1994-12-03 ZZZ 7/0\n";
+  histories.push_back({"lines after a /P run that erased the log, before the next log's first header",
+                       [](Ledger& l) {
+                         l.write(kDay1);
+                         l.record(kDay1.size());
+                         l.write(in("AAA", 4) + kDay2 + kDay3);
+                         l.record();
+                       },
+                       day1Later});
+  histories.push_back({"a last line the purge kept unfinished, then lines before the next header",
+                       [](Ledger& l) {
+                         const std::string line = in("AAA", 3);
+                         l.write(kDay1 + line.substr(0, 9));
+                         l.record(kDay1.size());
+                         l.write(line.substr(0, 9));
+                         l.append(line.substr(9) + in("AAA", 1) + kDay2 + kDay3);
+                         l.record();
+                       },
+                       day1Later});
   for (const History& history : histories) {
     const std::optional<DateWindow> windows[] = {std::nullopt, DateWindow{}, DateWindow{{}, MailDate{12, 2, 94}}};
     for (std::size_t w = 0; w < std::size(windows); ++w) {
@@ -221,18 +311,18 @@ TEST(LedgerHistory, TwoRunsAtOnceAddTheLogOnce) {
   // The first run holds the write lock from its start; the second, begun
   // meanwhile, waits for its commit and then finds the log added.
   std::unique_ptr<history::LedgerRun> run =
-      history::LedgerRun::begin(first, ledger.h.fs(), ledger.db, kLog, tableOf({"AAA"}));
+      history::LedgerRun::begin(first, ledger.h.fs(), ledger.db, kLog, kStatus, tableOf({"AAA"}));
   run->addLog(first, nullptr);
   std::thread other([&] {
     const std::unique_ptr<history::LedgerRun> late =
-        history::LedgerRun::begin(second, ledger.h.fs(), ledger.db, kLog, tableOf({"AAA"}));
+        history::LedgerRun::begin(second, ledger.h.fs(), ledger.db, kLog, kStatus, tableOf({"AAA"}));
     late->addLog(second, nullptr);
-    late->noteRun(tableOf({"AAA"}), ReportPeriod{}, "2026-12-17T00:00:01+00:00");
+    late->noteRun(second, tableOf({"AAA"}), ReportPeriod{}, "2026-12-17T00:00:01+00:00");
     EXPECT_EQ(late->bytesAdded(), 0U);
     late->commit(second, 0);
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  run->noteRun(tableOf({"AAA"}), ReportPeriod{}, "2026-12-17T00:00:00+00:00");
+  run->noteRun(first, tableOf({"AAA"}), ReportPeriod{}, "2026-12-17T00:00:00+00:00");
   EXPECT_EQ(run->bytesAdded(), ledger.log().size());
   run->commit(first, 0);
   run.reset();
@@ -246,7 +336,8 @@ TEST(LedgerHistory, ARunThatEndsBeforeItsCommitLeavesTheLedgerAsItWas) {
   ledger.record();
   ledger.append(kDay2 + kDay3);
   ledger.h.run([&] {
-    const auto run = history::LedgerRun::begin(ledger.h.console, ledger.h.fs(), ledger.db, kLog, tableOf({"AAA"}));
+    const auto run =
+        history::LedgerRun::begin(ledger.h.console, ledger.h.fs(), ledger.db, kLog, kStatus, tableOf({"AAA"}));
     run->addLog(ledger.h.console, nullptr);
     endRun(ExitCode::IoError);  // the report could not be written
   });
@@ -277,6 +368,26 @@ TEST(LedgerRefusal, NotALedgerEndsTheRunWithIoErrorNamingIt) {
   }
 }
 
+// A history belongs to one board: a run of another board is refused, the
+// history as it was.
+TEST(LedgerRefusal, AnotherBoardsRunIsRefused) {
+  Ledger ledger;
+  ledger.write(kDay1);
+  ASSERT_EQ(ledger.record(), std::nullopt);
+  ledger.append(kDay2);
+  const std::string before = ledger.h.dir.read("ledger.db");
+  ledger.statusPath = "/boards/two/STATUS.DAT";
+  EXPECT_EQ(ledger.record(), ExitCode::Aborted);
+  EXPECT_NE(
+      ledger.h.output().find("The history " + ledger.db + " belongs to the board of /boards/one/STATUS.DAT.\r\n\r\n"),
+      std::string::npos)
+      << ledger.h.output();
+  EXPECT_EQ(ledger.h.dir.read("ledger.db"), before);
+  ledger.statusPath = kStatus;
+  EXPECT_EQ(ledger.record(), std::nullopt);
+  EXPECT_EQ(ledger.traffic(), "1994-12-01 AAA 3/1\n1994-12-01 BBB 2/0\n1994-12-02 AAA 5/0\n1994-12-02 BBB 0/4\n");
+}
+
 // A log held in memory.
 class StringLog final : public PositionedSource {
  public:
@@ -291,6 +402,64 @@ class StringLog final : public PositionedSource {
  private:
   std::string bytes_;
 };
+
+// A history of the first layout, as an earlier version left it: a row per
+// log path, the path in the board's code page. A run brings it up to date:
+// its traffic kept, its logs known by their bytes (the log it read goes on
+// where it stopped), the paths turned into UTF-8, the board its own.
+TEST(LedgerLayout, AHistoryOfTheFirstLayoutIsBroughtUpToDate) {
+  Ledger ledger;
+  const std::optional<history::LogIdentity> day1 = history::identify(StringLog(kDay1), 0, kDay1.size());
+  ASSERT_TRUE(day1);
+  {
+    history::Database v1(ledger.db, history::Access::Write, 1000);
+    v1.exec(R"sql(
+      CREATE TABLE traffic (day TEXT NOT NULL, name TEXT NOT NULL, inbound INTEGER NOT NULL,
+        outbound INTEGER NOT NULL, PRIMARY KEY (day, name)) WITHOUT ROWID;
+      CREATE TABLE bases (entry INTEGER PRIMARY KEY, board_number INTEGER NOT NULL, file_name TEXT NOT NULL,
+        type TEXT NOT NULL, name TEXT NOT NULL);
+      CREATE TABLE runs (id INTEGER PRIMARY KEY, at TEXT NOT NULL, log TEXT NOT NULL, bytes_added INTEGER NOT NULL,
+        lines_added INTEGER NOT NULL, period_start TEXT NOT NULL, period_end TEXT NOT NULL);
+      CREATE TABLE logs (log TEXT PRIMARY KEY, section_header TEXT NOT NULL, prefix_length INTEGER NOT NULL,
+        prefix_hash INTEGER NOT NULL, offset INTEGER NOT NULL, rest_prefix_length INTEGER,
+        rest_prefix_hash INTEGER, rest_offset INTEGER);
+      INSERT INTO traffic VALUES ('1994-12-01', 'AAA', 3, 1), ('1994-12-01', 'BBB', 2, 0);
+      INSERT INTO logs VALUES ('C:\OLD\T)sql"
+            "\x82"
+            R"sql(L.LOG', '', 10, 99, 10, NULL, NULL, NULL);
+      PRAGMA application_id = 1364610119;
+      PRAGMA user_version = 1;
+    )sql");
+    history::Statement log(v1, "INSERT INTO logs VALUES ('C:\\TELEMAIL.LOG', '', ?, ?, ?, NULL, NULL, NULL)");
+    log.bind(1, static_cast<std::int64_t>(day1->prefixLength))
+        .bind(2, static_cast<std::int64_t>(day1->prefixHash))
+        .bind(3, static_cast<std::int64_t>(day1->offset))
+        .run();
+  }
+  ledger.write(kDay1 + kDay2 + kDay3);
+  EXPECT_EQ(ledger.record(), std::nullopt) << ledger.h.output();
+  EXPECT_EQ(ledger.traffic(), kAll);
+  history::Database database(ledger.db, history::Access::ReadOnly, 1000);
+  EXPECT_EQ(database.queryInt("PRAGMA user_version"), 2);
+  history::Statement logs(database, "SELECT log FROM logs ORDER BY id");
+  ASSERT_TRUE(logs.step());
+  EXPECT_EQ(logs.text(0), "C:\\OLD\\T\u00e9L.LOG");
+  history::Statement board(database, "SELECT status_path FROM board");
+  ASSERT_TRUE(board.step());
+  EXPECT_EQ(board.text(0), kStatus);
+}
+
+// The path a log was read by is kept in UTF-8, like every other text.
+TEST(LedgerLayout, ALogsPathIsKeptInUtf8) {
+  Ledger ledger;
+  ledger.h.dir.write("T\x82L.LOG", kDay1);
+  ledger.path = "C:\\T\x82L.LOG";
+  EXPECT_EQ(ledger.record(), std::nullopt) << ledger.h.output();
+  history::Database database(ledger.db, history::Access::ReadOnly, 1000);
+  history::Statement logs(database, "SELECT log FROM logs");
+  ASSERT_TRUE(logs.step());
+  EXPECT_EQ(logs.text(0), "C:\\T\u00e9L.LOG");
+}
 
 // The pass alone: where it stops and how it dates and sums each section.
 TEST(LogPass, StopsAtTheLastWholeLineAndHandsOnEachSection) {

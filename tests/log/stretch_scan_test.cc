@@ -64,6 +64,10 @@ TEST(StretchScan, GivesWhatOneReaderFrontToBackGives) {
       text += draw.next(8) == 0 ? draw.pick(kEnds) : usualEnd;
     }
     if (draw.next(10) == 0) text.insert(draw.next(static_cast<unsigned>(text.size()) + 1), "\x1a");
+    // The mail processor may be writing the last line.
+    if (draw.next(3) == 0) {
+      text.resize(text.size() - draw.next(std::min<unsigned>(40, static_cast<unsigned>(text.size()))));
+    }
     const LogAt log(text);
     // Where a window opens: at the log's start, or at a line start within.
     std::uint64_t start = 0;
@@ -78,17 +82,19 @@ TEST(StretchScan, GivesWhatOneReaderFrontToBackGives) {
     static constexpr std::size_t kBytes[] = {1, 2, 3, 16, 63, 64, 255, 256, 1000};
     const StretchPlan plan{1 + draw.next(4), draw.pick(kBytes), draw.next(4)};
     const FastPath path = test::runnablePaths().back();
-    const Outcome expected = frontToBack(log, start, to, path);
+    // A purging run's scan reads whole lines only.
+    const bool whole = draw.next(2) == 0;
+    const Outcome expected = frontToBack(log, start, to, path, TextReader::kDefaultBuffer, false, whole);
     const std::size_t readerBuffer = draw.next(2) == 0 ? 1 : TextReader::kDefaultBuffer;
-    const Outcome got = inStretches(log, start, to, path, plan, readerBuffer);
+    const Outcome got = inStretches(log, start, to, path, plan, readerBuffer, false, whole);
     ASSERT_EQ(got.describe(), expected.describe())
         << "round " << round << ", " << plan.threads << " threads, stretches of " << plan.bytes << ", " << plan.alone
-        << " alone, reader's buffer " << readerBuffer;
+        << " alone, reader's buffer " << readerBuffer << ", whole lines only " << whole;
     // Counted by day, both ways give what the careful scan gives line by line.
-    const Outcome careful = test::carefulByDay(log, start, to);
-    ASSERT_EQ(frontToBack(log, start, to, path, readerBuffer, true).describe(), careful.describe())
+    const Outcome careful = test::carefulByDay(log, start, to, whole);
+    ASSERT_EQ(frontToBack(log, start, to, path, readerBuffer, true, whole).describe(), careful.describe())
         << "round " << round << ", front to back by day, reader's buffer " << readerBuffer;
-    ASSERT_EQ(inStretches(log, start, to, path, plan, readerBuffer, true).describe(), careful.describe())
+    ASSERT_EQ(inStretches(log, start, to, path, plan, readerBuffer, true, whole).describe(), careful.describe())
         << "round " << round << ", by day, " << plan.threads << " threads, stretches of " << plan.bytes << ", "
         << plan.alone << " alone, reader's buffer " << readerBuffer;
     windowsEnded += expected.part.endsWindow;
@@ -117,16 +123,64 @@ TEST(StretchScan, BordersAtEveryPlace) {
   for (const std::string& line : lines) text += line;
   for (const std::string& log : {text, text.substr(0, 60) + "\x1a" + text.substr(60)}) {
     for (const MailDate& to : {MailDate{}, MailDate{1, 2, 95}}) {
-      const LogAt at(log);
-      const Outcome expected = frontToBack(at, 0, to, FastPath::Off);
-      for (std::size_t bytes = 1; bytes <= log.size() + 1; ++bytes) {
-        for (unsigned threads : {1U, 2U}) {
-          EXPECT_EQ(inStretches(at, 0, to, test::runnablePaths().back(), {threads, bytes, threads - 1}).describe(),
-                    expected.describe())
-              << "stretches of " << bytes << ", " << threads << " threads, TO " << int{to.day};
+      for (const bool whole : {false, true}) {
+        const LogAt at(log);
+        const Outcome expected = frontToBack(at, 0, to, FastPath::Off, TextReader::kDefaultBuffer, false, whole);
+        for (std::size_t bytes = 1; bytes <= log.size() + 1; ++bytes) {
+          for (unsigned threads : {1U, 2U}) {
+            EXPECT_EQ(inStretches(at, 0, to, test::runnablePaths().back(), {threads, bytes, threads - 1},
+                                  TextReader::kDefaultBuffer, false, whole)
+                          .describe(),
+                      expected.describe())
+                << "stretches of " << bytes << ", " << threads << " threads, TO " << int{to.day} << ", whole " << whole;
+          }
         }
       }
     }
+  }
+}
+
+// A purging run reads whole lines only: a last line the log's end cuts off
+// (the mail processor is still writing it) is neither counted nor read, and
+// the unread part begins at its first byte. A Ctrl-Z or a header past the
+// TO date that ends the window before it leaves everything as it was; a
+// run that does not purge counts it. Every way of reading agrees.
+TEST(StretchScan, APurgingScanLeavesAnUnfinishedLastLineUnread) {
+  const std::string first = header(1, "Dec", 94) + "\r\n  Inbound  (NET) - 2 of 2\r\n";
+  const std::string unfinished = "  Inbound  (NET) - 5 of 5";
+  struct Case {
+    const char* what;
+    std::string log;
+    MailDate to;
+    bool whole;
+    std::int64_t netInbound;
+    std::uint64_t unreadFrom;
+  };
+  const std::string late = header(3, "Dec", 94) + "\r\n";
+  const std::vector<Case> cases = {
+      {"cut off, purging", first + unfinished, {}, true, 2, first.size()},
+      {"cut off, not purging", first + unfinished, {}, false, 7, (first + unfinished).size()},
+      {"ended by a CR", first + unfinished + "\r", {}, true, 7, (first + unfinished).size() + 1},
+      {"a Ctrl-Z ends it", first + unfinished + "\x1a", {}, true, 7, (first + unfinished).size() + 1},
+      {"after a Ctrl-Z", first + "\x1a" + unfinished, {}, true, 2, first.size() + 1},
+      {"after a header past TO", first + late + unfinished, {12, 2, 94}, true, 2, first.size()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LogAt log(c.log);
+    const std::uint64_t start = header(1, "Dec", 94).size() + 2;
+    const Outcome outcome = frontToBack(log, start, c.to, FastPath::Off, TextReader::kDefaultBuffer, false, c.whole);
+    EXPECT_EQ(outcome.counts[6], c.netInbound);  // NET, the fourth entry
+    EXPECT_EQ(outcome.part.unreadFrom, c.unreadFrom);
+    for (const FastPath path : test::runnablePaths()) {
+      for (std::size_t bytes : {std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
+        EXPECT_EQ(
+            inStretches(log, start, c.to, path, {2, bytes, 1}, TextReader::kDefaultBuffer, false, c.whole).describe(),
+            outcome.describe());
+      }
+    }
+    EXPECT_EQ(frontToBack(log, start, c.to, FastPath::Off, TextReader::kDefaultBuffer, true, c.whole).describe(),
+              test::carefulByDay(log, start, c.to, c.whole).describe());
   }
 }
 

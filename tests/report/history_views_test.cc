@@ -137,5 +137,69 @@ TEST(HistoryDaysView, CsvRowsPerDayAndNameWithTraffic) {
   EXPECT_EQ(formatDaysView(history::LastDays{}, HistoryFormat::Text), "No day with traffic recorded.\r\n");
 }
 
+TEST(HistoryDaysView, TextWithControlCharactersShownAndJsonAsTheLibraryLaysItOut) {
+  history::LastDays days;
+  days.days = {"1994-12-30", "1994-12-31"};
+  days.names = {{"\x1b[2J", {{1, 2}, {0, 0}}, {1, 2}}, {"C", {{0, 0}, {5, 0}}, {5, 0}}};
+  EXPECT_EQ(formatDaysView(days, HistoryFormat::Text),
+            "Messages per day, inbound/outbound, 1994-12-30 to 1994-12-31\r\n"
+            "\r\n"
+            "Base          30      31          Total\r\n" +
+                kRule +
+                "^[[2J        1/2       -            1/2\r\n"
+                "C              -     5/0            5/0\r\n" +
+                kRule + "Total        1/2     5/0            6/2\r\n");
+  EXPECT_EQ(formatDaysView(days, HistoryFormat::Json), R"({
+  "schemaVersion": 1,
+  "view": "days",
+  "days": [
+    "1994-12-30",
+    "1994-12-31"
+  ],
+  "names": [
+    {
+      "name": "\u001b[2J",
+      "inbound": 1,
+      "outbound": 2,
+      "days": [
+        {
+          "date": "1994-12-30",
+          "inbound": 1,
+          "outbound": 2
+        }
+      ]
+    },
+    {
+      "name": "C",
+      "inbound": 5,
+      "outbound": 0,
+      "days": [
+        {
+          "date": "1994-12-31",
+          "inbound": 5,
+          "outbound": 0
+        }
+      ]
+    }
+  ],
+  "totals": {
+    "inbound": 6,
+    "outbound": 2
+  }
+}
+)");
+  EXPECT_EQ(formatDaysView(history::LastDays{}, HistoryFormat::Json), R"({
+  "schemaVersion": 1,
+  "view": "days",
+  "days": [],
+  "names": [],
+  "totals": {
+    "inbound": 0,
+    "outbound": 0
+  }
+}
+)");
+}
+
 }  // namespace
 }  // namespace qv

@@ -32,6 +32,8 @@ ProgramRun E2eBoard::run(const std::vector<std::string>& args, bool unprivileged
 ProgramRun E2eBoard::run(const std::vector<std::string>& args, ProgramOptions options, std::string_view cwd) const {
   options.cwd = dir.at(cwd);
   options.env.push_back("QUORVEX_DRIVES=C=" + dir.path() + moreDrives);
+  // What a run keeps for the user's later runs stays with the board.
+  options.env.push_back("XDG_STATE_HOME=" + dir.at("STATE"));
   return runProgram(args, options);
 }
 

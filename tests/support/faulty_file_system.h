@@ -22,6 +22,7 @@ class FaultyFileSystem final : public platform::FileSystem {
   bool fileExists(std::string_view path) const override { return inner_.fileExists(path); }
   int findFirst(std::string_view pattern) const override { return inner_.findFirst(pattern); }
   std::string currentDirectory() const override { return inner_.currentDirectory(); }
+  std::string hostPathOf(std::string_view path) const override { return inner_.hostPathOf(path); }
   std::string expandPath(std::string_view path) const override { return inner_.expandPath(path); }
   std::string searchPath() const override { return inner_.searchPath(); }
   platform::HostFile openRead(std::string_view path) const override {

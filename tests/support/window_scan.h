@@ -105,11 +105,12 @@ inline const HeaderDate kNoDate{};
 // The window from start read front to back by one reader, the way it
 // always was.
 inline Outcome frontToBack(const LogAt& log, std::uint64_t start, const MailDate& to, FastPath path,
-                           std::size_t buffer = TextReader::kDefaultBuffer, bool byDay = false) {
+                           std::size_t buffer = TextReader::kDefaultBuffer, bool byDay = false,
+                           bool wholeLinesOnly = false) {
   const BaseTable bases = scanTable();
   const BaseTable indexed = byDay ? dayIndexTable() : bases;
   const BaseIndex index = buildBaseIndex(indexed);
-  const WindowRules rules{index, path, to, byDay, bases.entries.size()};
+  const WindowRules rules{index, path, to, byDay, bases.entries.size(), wholeLinesOnly};
   test::TextSource source(std::string_view(log.text()).substr(start));
   TextReader reader(source, buffer);
   TrafficCounts rest(indexed.entries.size());
@@ -126,14 +127,15 @@ inline Outcome frontToBack(const LogAt& log, std::uint64_t start, const MailDate
 
 // The window counted by day the careful way, line by line: what the other
 // two give counting by day.
-inline Outcome carefulByDay(const LogAt& log, std::uint64_t start, const MailDate& to) {
+inline Outcome carefulByDay(const LogAt& log, std::uint64_t start, const MailDate& to, bool wholeLinesOnly = false) {
   const BaseTable bases = scanTable();
   const BaseIndex index = buildBaseIndex(bases);
   test::TextSource source(std::string_view(log.text()).substr(start));
   TextReader reader(source);
   TrafficCounts counts(bases.entries.size());
   Outcome outcome;
-  WindowPart part = scanWindowDaily(reader, counts, bases.entries.size(), index, to, kNoDate, outcome.daily);
+  WindowPart part =
+      scanWindowDaily(reader, counts, bases.entries.size(), index, to, kNoDate, outcome.daily, wholeLinesOnly);
   part.unreadFrom += start;
   const DailyTraffic daily = std::move(outcome.daily);
   outcome = outcomeOf(part, counts, bases.entries.size());
@@ -145,11 +147,11 @@ inline Outcome carefulByDay(const LogAt& log, std::uint64_t start, const MailDat
 // readerBuffer bytes, which serves again when it is large enough.
 inline Outcome inStretches(const LogAt& log, std::uint64_t start, const MailDate& to, FastPath path,
                            const StretchPlan& plan, std::size_t readerBuffer = TextReader::kDefaultBuffer,
-                           bool byDay = false) {
+                           bool byDay = false, bool wholeLinesOnly = false) {
   const BaseTable bases = scanTable();
   const BaseTable indexed = byDay ? dayIndexTable() : bases;
   const BaseIndex index = buildBaseIndex(indexed);
-  const WindowRules rules{index, path, to, byDay, bases.entries.size()};
+  const WindowRules rules{index, path, to, byDay, bases.entries.size(), wholeLinesOnly};
   test::TextSource before("what the reader held before");
   TextReader reader(before, readerBuffer);
   std::string_view line;
