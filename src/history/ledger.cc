@@ -225,7 +225,12 @@ class SqliteLedgerRun final : public LedgerRun {
       position.rest = LogIdentity{unstored(find.integer(4)), unstored(find.integer(5)), unstored(find.integer(6))};
     }
     start_ = resumeOffset(position, log_, size);
-    if (start_ != 0) section_ = decodeHeader(position.sectionHeader);
+    // A purge that took all the ledger had added (the log erased, or only
+    // lines written after the run's last one kept) leaves a log that goes
+    // on where the old one stopped: the mailer still in its run writes the
+    // run's next lines to it, with no header of their own.
+    const bool purgedAll = position.rest && position.rest->offset == 0;
+    if (start_ != 0 || purgedAll) section_ = decodeHeader(position.sectionHeader);
     pass_ = {.end = start_, .lines = 0, .section = section_, .failed = false};
   }
 
