@@ -167,8 +167,8 @@ TEST_F(HistoryRuns, ARunThePurgeCutInTwoStaysOnItsDay) {
                  headerLine(12, 2, 94) + "\r\n  Inbound  (B1) - 1 of 1 messages tossed\r\n");
   const ProgramRun second = board.run({"/N", "/G", "/P", history()});
   ASSERT_EQ(second.exitCode, 0) << second.output;
-  const Traffic expected = {{{"1994-12-01", "B1"}, {12, 0}}, {{"1994-12-01", "B2"}, {0, 3}},
-                            {{"1994-12-02", "B1"}, {1, 0}}};
+  const Traffic expected = {
+      {{"1994-12-01", "B1"}, {12, 0}}, {{"1994-12-01", "B2"}, {0, 3}}, {{"1994-12-02", "B1"}, {1, 0}}};
   EXPECT_EQ(ledgerTraffic(db), expected);
 }
 
