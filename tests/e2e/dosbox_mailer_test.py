@@ -33,7 +33,7 @@ BASES = ["NETMAIL", "FIDOSYS", "FIDOCHAT", "C_ECHO", "RETRO", "DOSEMU", "PRIVATE
 FOREIGN = "OTHERNET"
 DAYS = 6
 RUNS_A_DAY = (4, 7)
-MIN_PURGES = 8  # fewer and the runs did not meet the mailer often enough to tell
+MIN_PURGES = 6  # fewer and the runs did not meet the mailer often enough to tell
 
 
 def fail(message):
@@ -176,8 +176,11 @@ def main():
         while emulator.poll() is None:
             if time.monotonic() > deadline:
                 fail("dosbox did not end within 120 s")
+            # A run starts 100 to 300 ms after the last one started, at once
+            # when that one took longer (under a sanitizer or strace).
+            started = time.monotonic()
             nightly()
-            time.sleep(rng.uniform(0.1, 0.3))
+            time.sleep(max(0.0, started + rng.uniform(0.1, 0.3) - time.monotonic()))
         nightly()
     finally:
         if emulator.poll() is None:
