@@ -10,8 +10,10 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qv::platform {
@@ -417,13 +419,27 @@ std::int64_t PosixFileSystem::dropFront(std::string_view path, const HostFile& o
     done += static_cast<std::uint64_t>(copied);
   }
   // A writer that kept the old file open may have added to it meanwhile:
-  // those lines go to the file now at the log's name.
-  if (old.isPlainFile() && old.size() > static_cast<std::int64_t>(done)) {
+  // those lines go to the file now at the log's name. One that opened the
+  // log by name in the instant before the move writes its line a moment
+  // after it (DOSBox opens, appends and closes the host file per DOS line),
+  // so the old file is watched until it has stayed still for a while (a
+  // writer that never stops is given a second at most).
+  constexpr int kQuietChecks = 3;
+  constexpr int kMostChecks = 100;
+  constexpr auto kCheckEvery = std::chrono::milliseconds(10);
+  for (int quiet = 0, check = 0; quiet < kQuietChecks && check < kMostChecks && old.isPlainFile(); ++check) {
+    if (check > 0) std::this_thread::sleep_for(kCheckEvery);
+    if (old.size() <= static_cast<std::int64_t>(done)) {
+      ++quiet;
+      continue;
+    }
+    quiet = 0;
     if (!rest.isOpen()) {
       rest = HostFile(::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 07777));
     }
-    std::int64_t late = copyFrom(old, done, rest);
-    if (late > 0) done += static_cast<std::uint64_t>(late);
+    const std::int64_t late = copyFrom(old, done, rest);
+    if (late <= 0) break;
+    done += static_cast<std::uint64_t>(late);
     rest.sync();
   }
   if (erase) ::unlink(aside.c_str());

@@ -11,8 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/e2e_board.h"
@@ -265,6 +267,44 @@ TEST_F(FaultBoard, ThePurgeDropsExactlyWhatTheScanRead) {
     EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), c.logAfter) << c.what;
   }
   EXPECT_EQ(board.dir.read("BBS/TELEMAIL.OLD"), kLog);
+}
+
+// A mailer that opened the log by name in the instant before /P moved it
+// away (DOSBox does so for every line a DOS batch echoes) writes its line a
+// moment after the move: the line reaches the log the purge leaves, whether
+// the purge erases the log or keeps an unread rest.
+TEST_F(FaultBoard, ALineAppendedAsThePurgeMovesTheLogIsKept) {
+  const std::string log = board.dir.at("BBS/TELEMAIL.LOG");
+  const std::string line = "  Inbound  (FIDOSYS) - 5 of 5 messages tossed\r\n";
+  const std::string nextDay = "----------  Tue 06 Dec 94 02:00:07  Mail run started\r\n" + line;
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string rest;  // what the purge keeps
+  };
+  const std::vector<Case> cases = {{"erased", {"/P"}, ""}, {"rest kept", {"/P", "/T:12/05/94"}, nextDay}};
+  for (const Case& c : cases) {
+    board.writeLog(kLog + c.rest);
+    const int fd = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct stat held {};
+    ASSERT_EQ(::fstat(fd, &held), 0);
+    std::thread mailer([&] {
+      // Waits until the name leads elsewhere, then writes a little later.
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      struct stat now {};
+      while (::stat(log.c_str(), &now) == 0 && now.st_ino == held.st_ino && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+      EXPECT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+      ::close(fd);
+    });
+    const ProgramRun run = board.run(c.args);
+    mailer.join();
+    EXPECT_EQ(run.exitCode, 0) << c.what << run.output;
+    EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), c.rest + line) << c.what;
+  }
 }
 
 // A run that holds the report and never lets go (wedged on a dead network
