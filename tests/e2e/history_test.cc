@@ -196,6 +196,23 @@ TEST_F(HistoryRuns, PurgeKeepsALastLineTheMailProcessorIsWriting) {
   EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), night + unfinished);
 }
 
+// A mailer that appends line by line (a DOS batch's echo) goes on with its
+// run after a purge erased the log under it: the new log's first lines, before
+// any header, belong to the day of the run the purge cut, not to no day.
+TEST_F(HistoryRuns, ARunThePurgeCutInTwoStaysOnItsDay) {
+  board.writeLog(headerLine(12, 1, 94) + "\r\n  Inbound  (B1) - 5 of 5 messages tossed\r\n");
+  const ProgramRun first = board.run({"/N", "/G", "/P", history()});
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  ASSERT_FALSE(board.dir.exists("BBS/TELEMAIL.LOG"));
+  board.writeLog("  Inbound  (B1) - 7 of 7 messages tossed\r\n  Outbound (B2): 3 of 3 messages exported\r\n" +
+                 headerLine(12, 2, 94) + "\r\n  Inbound  (B1) - 1 of 1 messages tossed\r\n");
+  const ProgramRun second = board.run({"/N", "/G", "/P", history()});
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  const Traffic expected = {
+      {{"1994-12-01", "B1"}, {12, 0}}, {{"1994-12-01", "B2"}, {0, 3}}, {{"1994-12-02", "B1"}, {1, 0}}};
+  EXPECT_EQ(ledgerTraffic(db), expected);
+}
+
 TEST_F(HistoryRuns, RecordingChangesNeitherTheConsoleNorTheReport) {
   MailWriter writer(3);
   const std::string log = writer.day(12, 1, 94, 50) + writer.day(12, 2, 94, 50);
