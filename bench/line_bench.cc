@@ -204,9 +204,11 @@ void BM_FastPath(benchmark::State& state) {
 BENCHMARK(BM_FastPath)
     ->Unit(benchmark::kMillisecond)
     ->ArgName("path")
-    ->Arg(static_cast<int>(qv::FastPath::Plain))
+    ->Arg(static_cast<int>(qv::FastPath::Scalar))
+    ->Arg(static_cast<int>(qv::FastPath::Sse2))
     ->Arg(static_cast<int>(qv::FastPath::Avx2))
-    ->Arg(static_cast<int>(qv::FastPath::Avx512));
+    ->Arg(static_cast<int>(qv::FastPath::Avx512))
+    ->Arg(static_cast<int>(qv::FastPath::Neon));
 
 }  // namespace
 

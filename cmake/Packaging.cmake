@@ -40,6 +40,15 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # quorvex_<version>_<arch>.deb
+# The package's architecture is the program's: CPack takes the host's
+# (dpkg --print-architecture), so a cross build names its target's.
+if(CMAKE_CROSSCOMPILING)
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+  else()
+    message(FATAL_ERROR "no Debian architecture known for ${CMAKE_SYSTEM_PROCESSOR}")
+  endif()
+endif()
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Quorvex developers")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -63,13 +72,15 @@ if(QUORVEX_TESTS)
   # cpack brings every target up to date first, so on a tree that is not
   # fully built it may relink quorvex: they run alone, never beside a test
   # that runs the program.
+  # Both run the copy they installed, through the emulator in a cross build.
   add_test(NAME install_layout
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/package/install_test.sh
             ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_COMMAND} ${PROJECT_VERSION})
   add_test(NAME deb_package
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/package/deb_test.sh
             ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CPACK_COMMAND} ${PROJECT_VERSION}
-            ${CMAKE_CURRENT_SOURCE_DIR})
+            ${CMAKE_CURRENT_SOURCE_DIR} "${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}")
   set_tests_properties(install_layout deb_package PROPERTIES
-    TIMEOUT 60 RESOURCE_LOCK quorvex_build_install RUN_SERIAL TRUE)
+    TIMEOUT 60 RESOURCE_LOCK quorvex_build_install RUN_SERIAL TRUE
+    ENVIRONMENT "QUORVEX_EMULATOR=${QUORVEX_EMULATOR}")
 endif()

@@ -1,6 +1,11 @@
 // The two Telegard record formats the program reads, as far as it reads them.
 // Text fields are length-prefixed: a length byte, then the characters; bytes
 // after them are ignored.
+//
+// The records are the DOS board's, little-endian on disk. Every field read
+// here is a single byte or a run of characters, taken byte by byte, so they
+// read the same on a host of either byte order (an arm64 board's or any
+// other); a wider number would be put together byte by byte, low byte first.
 #pragma once
 
 #include <cstddef>

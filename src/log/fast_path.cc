@@ -1,51 +1,26 @@
 #include "log/fast_path.h"
 
+// The per-line logic of the fast path, the same for every way the maps are
+// made (src/log/map_ways.cc).
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
-#include <utility>
 
+#include "log/block_maps.h"
 #include "log/mail_log_format.h"
 #include "text/text_reader.h"
-
-// The vector ways, on x86-64, with GCC (the program's compiler) and Clang
-// (the fuzzing build) alike; elsewhere the portable way, which the tests
-// hold to the same results.
-#if defined(__x86_64__) && defined(__GNUC__)
-#define QV_FAST_X86 1
-#include <immintrin.h>
-#endif
 
 namespace qv {
 namespace {
 
+using fast_path_detail::BlockMaps;
+using fast_path_detail::kBlock;
+using fast_path_detail::kMapBytes;
+using fast_path_detail::Map;
+using fast_path_detail::MapMaker;
 using grammar::kLongestLine;
-
-// The lines that start in one block of bytes are looked at with the same
-// maps. The maps reach further than the block, so that such a line's end,
-// when it is no longer than the reader keeps, is on them too.
-constexpr std::size_t kBlock = 8192;
-constexpr std::size_t kMapWords = (kBlock + kLongestLine + 64) / 64;
-constexpr std::size_t kMapBytes = 64 * kMapWords;
-
-// One map: bit i of word w stands for byte 64w + i of the block. Two more
-// words, always 0, so that 64 bits can be read from any place on the map.
-using Map = std::array<std::uint64_t, kMapWords + 2>;
-
-struct BlockMaps {
-  Map lineEnd;  // CR or LF
-  Map open, close;
-  Map header;  // where ten hyphens in a row start (first where any hyphen stands)
-  Map of, inboundMark, outboundMark;
-  // Where the longer words may start: their first two bytes. The rest is
-  // compared only in a line that the answer decides.
-  Map inbound, outbound, purge;
-  bool anyHeader;          // whether the header map has a bit at all
-  std::size_t firstCtrlZ;  // the first Ctrl-Z on the maps, or kMapBytes
-};
 
 // 64 bits of map from bit at on.
 [[gnu::always_inline]] inline std::uint64_t bitsFrom(const Map& map, std::size_t at) {
@@ -63,139 +38,6 @@ constexpr std::size_t kWindow = 56;
   std::uint64_t bits;
   std::memcpy(&bits, reinterpret_cast<const unsigned char*>(map.data()) + at / 8, sizeof bits);
   return bits >> (at % 8);
-}
-
-// The hyphen map becomes the map of where ten hyphens in a row start; true
-// when there is any.
-bool markHeaders(Map& map, std::size_t words) {
-  static_assert(grammar::kHeaderMark.size() <= 64, "a run is found within two words");
-  std::uint64_t any = 0;
-  for (std::size_t w = 0; w < words; ++w) {
-    std::uint64_t run = map[w];
-    for (unsigned k = 1; k < grammar::kHeaderMark.size(); ++k) run &= (map[w] >> k) | (map[w + 1] << (64 - k));
-    map[w] = run;
-    any |= run;
-  }
-  return any != 0;
-}
-
-// The vector compares, for AVX-512, for AVX2 and for any other processor
-// side by side: each way compares kWidth bytes at once and gives one bit a
-// byte. Each way makes its maps with its own copy of the templates in
-// marker_maps.inc.
-#if defined(QV_FAST_X86)
-
-// Everything the AVX2 way's maps are made with is built for AVX2, so that
-// its vectors never pass through code built for a lesser processor, and
-// it is called only where the processor has AVX2.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
-
-namespace avx2 {
-
-struct Way {
-  static constexpr std::size_t kWidth = 32;
-  using Bytes = __m256i;
-  static Bytes load(const char* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-  static Bytes eq(Bytes v, char c) { return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(c)); }
-  static Bytes both(Bytes a, Bytes b) { return _mm256_and_si256(a, b); }
-  static Bytes either(Bytes a, Bytes b) { return _mm256_or_si256(a, b); }
-  static std::uint64_t bits(Bytes v) { return static_cast<std::uint32_t>(_mm256_movemask_epi8(v)); }
-};
-
-#include "log/marker_maps.inc"
-
-}  // namespace avx2
-
-[[gnu::flatten]] void makeMapsAvx2(const char* data, std::size_t bytes, BlockMaps& maps) {
-  avx2::makeMaps<avx2::Way>(data, bytes, maps);
-}
-
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
-
-// The AVX-512 way compares a whole map word at once, straight into a mask
-// register: no bits to gather from two halves. It needs AVX-512BW (byte
-// compares into masks); built and called the same way as the AVX2 one.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx512f,avx512bw"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512bw")
-#endif
-
-namespace avx512 {
-
-struct Way {
-  static constexpr std::size_t kWidth = 64;
-  using Bytes = __mmask64;
-  static __m512i load(const char* p) { return _mm512_loadu_si512(p); }
-  static Bytes eq(__m512i v, char c) { return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c)); }
-  static Bytes both(Bytes a, Bytes b) { return a & b; }
-  static Bytes either(Bytes a, Bytes b) { return a | b; }
-  static std::uint64_t bits(Bytes v) { return v; }
-};
-
-#include "log/marker_maps.inc"
-
-}  // namespace avx512
-
-[[gnu::flatten]] void makeMapsAvx512(const char* data, std::size_t bytes, BlockMaps& maps) {
-  avx512::makeMaps<avx512::Way>(data, bytes, maps);
-}
-
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
-
-namespace plain {
-
-// Every x86-64 processor has SSE2.
-struct Way {
-  static constexpr std::size_t kWidth = 16;
-  using Bytes = __m128i;
-  static Bytes load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-  static Bytes eq(Bytes v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
-  static Bytes both(Bytes a, Bytes b) { return _mm_and_si128(a, b); }
-  static Bytes either(Bytes a, Bytes b) { return _mm_or_si128(a, b); }
-  static std::uint64_t bits(Bytes v) { return static_cast<std::uint32_t>(_mm_movemask_epi8(v)); }
-};
-
-#include "log/marker_maps.inc"
-
-}  // namespace plain
-
-#else
-
-namespace plain {
-
-struct Way {
-  static constexpr std::size_t kWidth = 1;
-  using Bytes = bool;
-  static char load(const char* p) { return *p; }
-  static bool eq(char v, char c) { return v == c; }
-  static bool both(bool a, bool b) { return a && b; }
-  static bool either(bool a, bool b) { return a || b; }
-  static std::uint64_t bits(bool v) { return v ? 1 : 0; }
-};
-
-#include "log/marker_maps.inc"
-
-}  // namespace plain
-
-#endif
-
-[[gnu::flatten]] void makeMapsPlain(const char* data, std::size_t bytes, BlockMaps& maps) {
-  plain::makeMaps<plain::Way>(data, bytes, maps);
 }
 
 // The lowest n bits (all of them from 64 on).
@@ -401,8 +243,7 @@ struct LineCount {
   std::uint64_t lines = 0;
 };
 
-template <typename MakeMaps>
-std::size_t tallyWith(MakeMaps makeMaps, std::string_view bytes, const BaseIndex& index, TrafficCounts& counts,
+std::size_t tallyWith(MapMaker makeMaps, std::string_view bytes, const BaseIndex& index, TrafficCounts& counts,
                       LineSink& sink) {
   static_assert(TextReader::kReadAhead >= 64 + 8, "the maps are made from bytes past the buffered ones");
   BlockMaps maps;
@@ -472,37 +313,6 @@ std::size_t tallyWith(MakeMaps makeMaps, std::string_view bytes, const BaseIndex
 
 }  // namespace
 
-bool fastPathRuns(FastPath path) {
-  switch (path) {
-    case FastPath::Off:
-    case FastPath::Plain:
-      return true;
-    case FastPath::Avx2:
-#if defined(QV_FAST_X86)
-      return __builtin_cpu_supports("avx2") != 0;
-#else
-      return false;
-#endif
-    case FastPath::Avx512:
-#if defined(QV_FAST_X86)
-      return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0;
-#else
-      return false;
-#endif
-  }
-  return false;
-}
-
-FastPath bestFastPath() {
-  static const FastPath best = [] {
-    for (FastPath path : {FastPath::Avx512, FastPath::Avx2}) {
-      if (fastPathRuns(path)) return path;
-    }
-    return FastPath::Plain;
-  }();
-  return best;
-}
-
 void tallyTraffic(TrafficCounts& counts, const BaseIndex& index, const TrafficLine& traffic, LineSink& sink) {
   if (traffic.direction == TrafficDirection::None) return;  // spares the lookup
   const std::optional<std::uint16_t> count = lineCount(traffic);
@@ -514,25 +324,8 @@ void tallyTraffic(TrafficCounts& counts, const BaseIndex& index, const TrafficLi
 
 std::size_t tallyLines(std::string_view bytes, const BaseIndex& index, TrafficCounts& counts, LineSink& sink,
                        FastPath path) {
-  switch (path) {
-    case FastPath::Off:
-      return 0;
-    case FastPath::Plain:
-      return tallyWith(makeMapsPlain, bytes, index, counts, sink);
-    case FastPath::Avx2:
-#if defined(QV_FAST_X86)
-      return tallyWith(makeMapsAvx2, bytes, index, counts, sink);
-#else
-      break;
-#endif
-    case FastPath::Avx512:
-#if defined(QV_FAST_X86)
-      return tallyWith(makeMapsAvx512, bytes, index, counts, sink);
-#else
-      break;
-#endif
-  }
-  return 0;
+  const MapMaker makeMaps = fast_path_detail::mapMakerFor(path);
+  return makeMaps == nullptr ? 0 : tallyWith(makeMaps, bytes, index, counts, sink);
 }
 
 }  // namespace qv

@@ -12,6 +12,13 @@
 // word or "Purge", its first "of", ") -" and "):") are then answered with
 // bit operations over the line's range; a line without parentheses or
 // without a direction word costs a mask test.
+//
+// All this serves the long logs: a board whose log is never erased gathers
+// hundreds of MiB to GiBs over the years, read whole on every run. A
+// night's log of some tens of KiB would be read in a blink line by line.
+// The careful way (the text reader, classifyLine and tallyTraffic, line by
+// line) is the reference: it is the grammar as written, and the tests and
+// fuzz targets hold every way of the fast path to it, line for line.
 #pragma once
 
 #include <cstddef>
@@ -23,12 +30,15 @@
 
 namespace qv {
 
-// How the maps are made. Every way gives the same results; Off takes no line
-// at all, and the scan takes every line the careful way.
-enum class FastPath { Off, Plain, Avx2, Avx512 };
+// How the maps are made (src/log/map_ways.cc). Every way gives the same
+// results; Off takes no line at all, and the scan takes every line the
+// careful way. Scalar is plain C++ a byte at a time, built on every host;
+// Sse2, Avx2 and Avx512 are x86-64's, Neon (Advanced SIMD) arm64's.
+enum class FastPath { Off, Scalar, Sse2, Avx2, Avx512, Neon };
 
-// The fastest way this processor runs: Avx512 where it has AVX-512BW, else
-// Avx2 where it has AVX2, else Plain.
+// The fastest way this processor runs, chosen once: on x86-64 Avx512 where
+// it has AVX-512BW, else Avx2 where it has AVX2, else Sse2; on arm64 Neon;
+// elsewhere Scalar.
 FastPath bestFastPath();
 // True when this processor can run path.
 bool fastPathRuns(FastPath path);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <thread>
@@ -241,6 +242,10 @@ TEST_F(HostileBoard, LittleStackOrMemory) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "a sanitizer's own memory does not fit a data limit";
 #else
+  // qemu-user keeps an emulated program's memory in its own reservation,
+  // where the host's data limit does not reach.
+  const char* emulated = std::getenv("QUORVEX_EMULATED");
+  if (emulated != nullptr && std::string(emulated) == "1") GTEST_SKIP() << "an emulated program has no data limit";
   std::string boards;
   const std::string record = boardRecord("An echo area of a very large board", "AREA", kEchoMail);
   for (int i = 0; i < 200000; ++i) boards += record;

@@ -211,7 +211,7 @@ TEST(FastPath, AgreesWithTheCarefulWayOnRandomLogs) {
       const LogTally fast = tallyLog(log, table, path, buffer, chunk);
       ASSERT_EQ(fast, careful) << pathName(path) << ", buffer " << buffer << ", reads of " << chunk << ", round "
                                << round;
-      if (path == FastPath::Plain && buffer >= 4096) fastBytes += fast.fastBytes;
+      if (path == FastPath::Scalar && buffer >= 4096) fastBytes += fast.fastBytes;
     }
     if (buffer >= 4096) allBytes += log.size();
   }

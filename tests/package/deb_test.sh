@@ -2,9 +2,13 @@
 # Builds the Debian package from a finished build, unpacks it into a scratch
 # root with dpkg -x and runs the unpacked program on a copy of the example
 # board, the way a sysop runs it on a board in a DOS emulator's directory.
-# Usage: deb_test.sh BUILD_DIR CPACK VERSION SOURCE_DIR
+# Usage: deb_test.sh BUILD_DIR CPACK VERSION SOURCE_DIR [ARCH]
+# ARCH is a cross build's Debian architecture (the host's when absent);
+# QUORVEX_EMULATOR, when set, is the command its program runs under.
 set -euo pipefail
-build=$1 cpack=$2 version=$3 src=$4
+build=$1 cpack=$2 version=$3 src=$4 arch=${5:-}
+[ -n "$arch" ] || arch=$(dpkg --print-architecture)
+read -ra emulator <<<"${QUORVEX_EMULATOR:-}"
 . "$(dirname "$0")/need.sh"
 need dpkg-shlibdeps dpkg-dev
 need file file
@@ -14,7 +18,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 "$cpack" -G DEB -B "$tmp/pkg" --config "$build/CPackConfig.cmake" >"$tmp/cpack.out" 2>&1 \
   || { cat "$tmp/cpack.out"; fail "cpack -G DEB"; }
-deb="$tmp/pkg/quorvex_${version}_$(dpkg --print-architecture).deb"
+deb="$tmp/pkg/quorvex_${version}_${arch}.deb"
 [ -f "$deb" ] || fail "no $(basename "$deb"); cpack made: $(ls "$tmp/pkg")"
 
 # The control fields apt and the sysop see.
@@ -23,6 +27,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
 [ "$(field Section)" = utils ] || fail "Section: $(field Section)"
 [ "$(field Maintainer)" = "Quorvex developers" ] || fail "Maintainer: $(field Maintainer)"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 depends=$(field Depends)
 for lib in libc6 libstdc++6 libsqlite3-0; do
   case ", $depends" in
@@ -49,7 +54,7 @@ diff <(sed -n '/^License: Expat$/,$p' "$copyright" | tail -n +2 | sed 's/^ //; s
 mkdir -p "$tmp/c/TG"
 cp -r "$src/examples/board/." "$tmp/c/TG/"
 set +e
-(cd "$tmp/c/TG" && QUORVEX_DRIVES="C=$tmp/c" "$tmp/root/usr/bin/quorvex" /N /G /S /X:SKIP.LST) >"$tmp/run.out"
+(cd "$tmp/c/TG" && QUORVEX_DRIVES="C=$tmp/c" "${emulator[@]}" "$tmp/root/usr/bin/quorvex" /N /G /S /X:SKIP.LST) >"$tmp/run.out"
 code=$?
 set -e
 if [ "$code" -ne 0 ]; then

@@ -4,8 +4,10 @@
 # runs from there, and the install manifest lets the README's uninstall step
 # take everything away again.
 # Usage: install_test.sh BUILD_DIR CMAKE VERSION
+# (QUORVEX_EMULATOR, when set, is the command a cross build's program runs under.)
 set -euo pipefail
 build=$1 cmake=$2 version=$3
+read -ra emulator <<<"${QUORVEX_EMULATOR:-}"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -21,7 +23,7 @@ manifest=$(sed "s|^$tmp/prefix/|./|" "$build/install_manifest.txt" | sort)
 [ -x "$tmp/prefix/bin/quorvex" ] || fail "bin/quorvex is not executable"
 
 set +e
-out=$("$tmp/prefix/bin/quorvex" --version)
+out=$("${emulator[@]}" "$tmp/prefix/bin/quorvex" --version)
 code=$?
 set -e
 [ "$code" -eq 0 ] || fail "installed quorvex --version ended with $code"

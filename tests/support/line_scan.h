@@ -102,10 +102,12 @@ inline LogTally tallyLog(std::string_view log, const BaseTable& bases, FastPath 
   return tally;
 }
 
-// The fast paths this processor runs, Off (the careful way) first.
+// The fast paths this processor runs, Off (the careful way) first; the
+// scalar way runs everywhere.
 inline std::vector<FastPath> runnablePaths() {
   std::vector<FastPath> paths;
-  for (FastPath path : {FastPath::Off, FastPath::Plain, FastPath::Avx2, FastPath::Avx512}) {
+  for (FastPath path :
+       {FastPath::Off, FastPath::Scalar, FastPath::Sse2, FastPath::Avx2, FastPath::Avx512, FastPath::Neon}) {
     if (fastPathRuns(path)) paths.push_back(path);
   }
   return paths;
@@ -115,12 +117,16 @@ inline std::string pathName(FastPath path) {
   switch (path) {
     case FastPath::Off:
       return "careful way";
-    case FastPath::Plain:
-      return "plain fast path";
+    case FastPath::Scalar:
+      return "scalar fast path";
+    case FastPath::Sse2:
+      return "SSE2 fast path";
     case FastPath::Avx2:
       return "AVX2 fast path";
     case FastPath::Avx512:
       return "AVX-512 fast path";
+    case FastPath::Neon:
+      return "NEON fast path";
   }
   return "?";
 }
