@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,5 +72,10 @@ class FileSystem {
   // number of bytes kept, or -1 when the file was left as it was.
   virtual std::int64_t dropFront(std::string_view path, const HostFile& old, std::uint64_t from) const = 0;
 };
+
+// The file system of this process: the host's drives (on POSIX those
+// QUORVEX_DRIVES maps), the working directory and PATH. On failure returns
+// null and sets error to a one-line message.
+std::unique_ptr<FileSystem> openHostFileSystem(std::string& error);
 
 }  // namespace qv::platform
