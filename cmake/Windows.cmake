@@ -35,8 +35,11 @@ if(NOT EXISTS "${QUORVEX_SQLITE_SOURCE}/tool/mksqlite3c.tcl")
                       "(or set QUORVEX_SQLITE_SOURCE to an unpacked apt-get source sqlite3)")
 endif()
 set(quorvex_amalgamation ${CMAKE_BINARY_DIR}/sqlite-amalgamation)
+# Only sqlite3.c is made: neither line editing nor zlib for SQLite's shell
+# is looked for.
 add_custom_command(OUTPUT ${quorvex_amalgamation}/sqlite3.c ${quorvex_amalgamation}/sqlite3.h
-  COMMAND env -u CC -u CFLAGS -u LDFLAGS sh ${QUORVEX_SQLITE_SOURCE}/configure --disable-tcl > configure.log
+    COMMAND env -u CC -u CFLAGS -u LDFLAGS sh ${QUORVEX_SQLITE_SOURCE}/configure --disable-tcl --disable-readline
+          --disable-editline ac_cv_search_deflate=no ac_cv_header_zlib_h=no > configure.log
   COMMAND make sqlite3.c > make.log
   WORKING_DIRECTORY ${quorvex_amalgamation}
   COMMENT "Making SQLite's amalgamation from Debian's source")
