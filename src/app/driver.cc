@@ -13,7 +13,7 @@
 #include "history/ledger.h"
 #include "log/date_window_scan.h"
 #include "platform/clock.h"
-#include "platform/posix_file_system.h"
+#include "platform/file_system.h"
 #include "platform/signals.h"
 #include "report/history_views.h"
 #include "report/log_purge.h"

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,5 +86,10 @@ class FileSystem {
   // the configuration file, the log), under whatever name.
   virtual std::vector<FileId> filesRead() const = 0;
 };
+
+// The file system of this process: the host's drives (on POSIX those
+// QUORVEX_DRIVES maps), the working directory and PATH. On failure returns
+// null and sets error to a one-line message.
+std::unique_ptr<FileSystem> openHostFileSystem(std::string& error);
 
 }  // namespace qv::platform

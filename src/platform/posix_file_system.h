@@ -52,8 +52,4 @@ class PosixFileSystem final : public FileSystem {
   mutable std::vector<FileId> readFiles_;  // every file opened for reading, never written
 };
 
-// The file system of this process: QUORVEX_DRIVES, the working directory and
-// PATH. On failure returns null and sets error to a one-line message.
-std::unique_ptr<FileSystem> openHostFileSystem(std::string& error);
-
 }  // namespace qv::platform

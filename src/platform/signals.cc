@@ -5,6 +5,9 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <new>
+
 namespace qv::platform {
 
 void prepareProcess() {
@@ -19,11 +22,15 @@ void prepareProcess() {
 }
 
 SignalsHeld::SignalsHeld() {
+  static_assert(sizeof(sigset_t) <= sizeof before_ && alignof(sigset_t) <= alignof(SignalsHeld),
+                "the mask before fits the bytes kept for it");
   sigset_t all;
   sigfillset(&all);
-  ::pthread_sigmask(SIG_BLOCK, &all, &before_);
+  ::pthread_sigmask(SIG_BLOCK, &all, new (before_) sigset_t);
 }
 
-SignalsHeld::~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+SignalsHeld::~SignalsHeld() {
+  ::pthread_sigmask(SIG_SETMASK, std::launder(reinterpret_cast<sigset_t*>(before_)), nullptr);
+}
 
 }  // namespace qv::platform

@@ -2,7 +2,7 @@
 // an interruption never leaves a half-done file behind.
 #pragma once
 
-#include <csignal>
+#include <cstdint>
 
 namespace qv::platform {
 
@@ -23,7 +23,9 @@ class SignalsHeld {
   SignalsHeld& operator=(const SignalsHeld&) = delete;
 
  private:
-  sigset_t before_{};
+  // The mask before, as the host keeps it (a POSIX sigset_t; unused where
+  // the host has no signal mask).
+  alignas(8) std::uint8_t before_[128]{};
 };
 
 }  // namespace qv::platform

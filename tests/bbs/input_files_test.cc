@@ -82,7 +82,12 @@ TEST_F(LocateFixture, FindsBothFilesInTheCurrentDirectorySilently) {
 }
 
 TEST_F(LocateFixture, CurrentDirectoryComesBeforePathAndPathIsSearchedInOrder) {
-  h.reopen("BBS", h.dir.at("bin1") + ":" + h.dir.at("bin2"));
+#ifdef _WIN32
+  const char* const separator = ";";  // the host's PATH separator
+#else
+  const char* const separator = ":";
+#endif
+  h.reopen("BBS", h.dir.at("bin1") + separator + h.dir.at("bin2"));
   h.dir.write("BBS/STATUS.DAT", "here");
   h.dir.write("bin1/STATUS.DAT", "path");
   h.dir.write("bin1/other.log", "l");  // host names in any case

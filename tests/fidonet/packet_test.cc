@@ -12,7 +12,9 @@
 #include "fidonet/packed_message.h"
 #include "fidonet/packet_header.h"
 #include "fidonet/report_post.h"
+#ifndef _WIN32
 #include "support/run_program.h"
+#endif
 #include "support/temp_dir.h"
 
 namespace qv::test {
@@ -121,6 +123,7 @@ TEST(PacketHeader, LaysOutTheTypeTwoPlusFieldsForANodeAndForAPoint) {
   }
 }
 
+#ifndef _WIN32  // crashwrite is Debian's (crashmail): the Windows build's suites leave it to Linux
 // crashwrite's own packet for the same addresses and password: the same
 // header but for the product's revision (byte 43) and the time it was made.
 TEST(PacketHeader, MatchesCrashwritesHeaderForANode) {
@@ -146,6 +149,7 @@ TEST(PacketHeader, MatchesCrashwritesHeaderForANode) {
   ours[43] = theirs[43];
   EXPECT_EQ(hex(ours), hex(theirs));
 }
+#endif
 
 TEST(PackedMessage, FixedFieldsThenNullEndedNamesSubjectAndText) {
   const std::string bytes = fidonet::packedMessageBytes({.from = {2, 200, 207, 5},

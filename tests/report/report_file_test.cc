@@ -5,6 +5,9 @@
 
 #include <string>
 
+#ifndef _WIN32
+#include "platform/posix_file_system.h"
+#endif
 #include "report/log_purge.h"
 #include "report/report_layout.h"
 #include "support/stage_harness.h"
@@ -84,6 +87,7 @@ TEST(ReportFile, AFileThatCannotBeOpenedIsLeftUntouched) {
   EXPECT_FALSE(h.dir.exists("MISSING"));
 }
 
+#ifndef _WIN32  // /dev/full is Linux's
 TEST(ReportFile, AFullDeviceEndsWithTheWritingError) {
   StageHarness h;
   platform::DriveMap drives = platform::DriveMap::standard();
@@ -95,6 +99,7 @@ TEST(ReportFile, AFullDeviceEndsWithTheWritingError) {
   EXPECT_EQ(code, ExitCode::IoError);
   EXPECT_EQ(h.output(), "Writing report to C:\\DEV\\FULL. . .\r\n\r\n\r\nError writing C:\\DEV\\FULL\r\n\r\n");
 }
+#endif
 
 // The purge drops what the scan read: all of it erases the log, less
 // keeps the rest and says how much.

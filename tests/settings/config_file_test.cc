@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <cstring>
 #include <string>
@@ -176,6 +178,7 @@ TEST(ConfigFile, LongLinesAndBinaryBytesAreHarmless) {
   EXPECT_EQ(h.output(), "Reading configuration file BIG.CFG. . .\r\n");
 }
 
+#ifndef _WIN32  // a socket and /proc/self/mem are POSIX's and Linux's
 TEST(ConfigFile, FileThatCannotBeOpened) {
   // A socket is a directory entry that is no directory but refuses open(),
   // for root as well.
@@ -200,6 +203,7 @@ TEST(ConfigFile, FileThatFailsToRead) {
   EXPECT_EQ(runSettings(h, {"@MEM.CFG"}), ExitCode::IoError);
   EXPECT_EQ(h.output(), "Reading configuration file MEM.CFG. . .\r\n\r\nError reading configuration file\r\n\r\n");
 }
+#endif
 
 }  // namespace
 }  // namespace qv::test

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#endif
 
 #include <string>
 #include <string_view>
@@ -28,7 +31,11 @@ class FaultyFileSystem final : public platform::FileSystem {
   platform::HostFile openRead(std::string_view path) const override {
     if (path != path_) return inner_.openRead(path);
     if (fault_ == Fault::RefuseOpen) return platform::HostFile();
+#ifdef _WIN32
+    return platform::HostFile(::_open("NUL", _O_WRONLY | _O_BINARY));  // reading it fails
+#else
     return platform::HostFile(::open("/dev/null", O_WRONLY | O_CLOEXEC));  // reading it fails
+#endif
   }
   platform::HostFile openReadAny(std::string_view path) const override {
     if (path == path_) return openRead(path);

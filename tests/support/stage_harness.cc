@@ -1,14 +1,25 @@
 #include "support/stage_harness.h"
 
+#ifdef _WIN32
+#include "platform/win32_file_system.h"
+#else
+#include "platform/posix_file_system.h"
+#endif
+
 namespace qv::test {
 namespace {
 
-std::unique_ptr<platform::PosixFileSystem> makeFs(const TempDir& dir, const std::string& cwd,
-                                                  const std::string& hostPath) {
+std::unique_ptr<platform::FileSystem> makeFs(const TempDir& dir, const std::string& cwd, const std::string& hostPath) {
+  std::string hostCwd = cwd.empty() ? dir.path() : dir.mkdir(cwd);
+#ifdef _WIN32
+  std::array<std::string, 26> drives;
+  drives['C' - 'A'] = dir.path();
+  return std::make_unique<platform::Win32FileSystem>(drives, hostCwd, hostPath);
+#else
   platform::DriveMap drives;
   drives.roots['C' - 'A'] = dir.path();
-  std::string hostCwd = cwd.empty() ? dir.path() : dir.mkdir(cwd);
   return std::make_unique<platform::PosixFileSystem>(drives, hostCwd, hostPath);
+#endif
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 #include "core/console.h"
 #include "core/exit_code.h"
-#include "platform/posix_file_system.h"
+#include "platform/file_system.h"
 #include "support/temp_dir.h"
 
 namespace qv::test {
@@ -38,7 +38,7 @@ class StageHarness {
 
  private:
   std::ostringstream out_;
-  std::unique_ptr<platform::PosixFileSystem> fs_;
+  std::unique_ptr<platform::FileSystem> fs_;
 
  public:
   Console console{out_};  // what the stages print, as output() gives it

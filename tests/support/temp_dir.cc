@@ -1,6 +1,11 @@
 #include "support/temp_dir.h"
 
 #include <stdlib.h>
+#ifdef _WIN32
+#include <process.h>
+
+#include <chrono>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -13,7 +18,20 @@ namespace qv::test {
 
 TempDir::TempDir() {
   std::string pattern = (fs::temp_directory_path() / "quorvex-test-XXXXXX").string();
+#ifdef _WIN32
+  // No mkdtemp: a name made from the process, the clock and a counter,
+  // taken only when create_directory makes it new.
+  static unsigned counter = 0;
+  bool made = false;
+  for (int attempt = 0; attempt < 100 && !made; ++attempt) {
+    const auto tick = std::chrono::steady_clock::now().time_since_epoch().count();
+    pattern.replace(pattern.size() - 6, 6, std::to_string((tick + ::_getpid() * 7919 + ++counter) % 900000 + 100000));
+    made = fs::create_directory(pattern);
+  }
+  if (!made) throw std::runtime_error("no temporary directory could be made");
+#else
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+#endif
   path_ = fs::canonical(pattern).string();
 }
 

@@ -1,0 +1,45 @@
+// The host's clock on Windows, where the C runtime's strftime gives the
+// time zone's name for %z: the offset is worked out from the local time.
+#include <ctime>
+
+#include "platform/clock.h"
+
+namespace qv::platform {
+namespace {
+
+bool localOf(std::time_t now, std::tm& local) { return ::localtime_s(&local, &now) == 0; }
+
+}  // namespace
+
+std::string localTimeIso8601() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (!localOf(now, local)) return {};
+  std::tm asUtc = local;
+  // The local calendar time read as UTC, less the moment: the offset.
+  const long long offset = static_cast<long long>(::_mkgmtime(&asUtc)) - static_cast<long long>(now);
+  const long long minutes = (offset < 0 ? -offset : offset) / 60;
+  char text[40];
+  const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+  if (n == 0) return {};
+  char zone[16];
+  std::snprintf(zone, sizeof zone, "%c%02lld:%02lld", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+  return std::string(text, n) + zone;
+}
+
+LocalTime localNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  LocalTime time;
+  time.epochSeconds = static_cast<std::int64_t>(now);
+  if (!localOf(now, local)) return time;
+  time.year = local.tm_year + 1900;
+  time.month = local.tm_mon + 1;
+  time.day = local.tm_mday;
+  time.hour = local.tm_hour;
+  time.minute = local.tm_min;
+  time.second = local.tm_sec;
+  return time;
+}
+
+}  // namespace qv::platform
