@@ -73,7 +73,9 @@ TEST(PostOptions, MalformedSettingsEndTheRunBeforeAnythingIsRead) {
   const std::string address = "an address Z:N/F or Z:N/F.P";
   const std::string hostPath = "a path on this host, with no drive letter and no backslash";
   const std::vector<RefusedCase> cases = {
-      {{"--post-address=2:250/10@fido.net"}, "", badValue("--post-address", "--post-address=2:250/10@fido.net", address)},
+      {{"--post-address=2:250/10@fido.net"},
+       "",
+       badValue("--post-address", "--post-address=2:250/10@fido.net", address)},
       {{"--post-address=0:250/10"}, "", badValue("--post-address", "--post-address=0:250/10", address)},
       {{"--post-address=2:65535/1.1"}, "", badValue("--post-address", "--post-address=2:65535/1.1", address)},
       {{"--post-address=2:250/10."}, "", badValue("--post-address", "--post-address=2:250/10.", address)},
