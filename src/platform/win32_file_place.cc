@@ -105,10 +105,4 @@ bool samePlace(const FilePlace& a, const FilePlace& b) {
                                 TRUE) == CSTR_EQUAL;
 }
 
-OutputWay outputWayAt(const FilePlace& place) {
-  if (place.leadsTo == PlaceKind::CharDevice) return OutputWay::InPlace;
-  if (place.kind == PlaceKind::Missing || place.kind == PlaceKind::Regular) return OutputWay::Replace;
-  return OutputWay::Refused;
-}
-
 }  // namespace qv::platform
