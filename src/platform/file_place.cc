@@ -45,10 +45,4 @@ bool samePlace(const FilePlace& a, const FilePlace& b) {
   return a.dir.known() && a.dir == b.dir && a.name == b.name;
 }
 
-OutputWay outputWayAt(const FilePlace& place) {
-  if (place.leadsTo == PlaceKind::CharDevice) return OutputWay::InPlace;
-  if (place.kind == PlaceKind::Missing || place.kind == PlaceKind::Regular) return OutputWay::Replace;
-  return OutputWay::Refused;
-}
-
 }  // namespace qv::platform

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace qv::platform {
 
@@ -16,6 +17,8 @@ struct TemporaryName {
 
   // The name for this process (and count, when counted).
   std::string forThisProcess(unsigned count = 0) const;
+  // The process number in name when it is a name of this kind, else 0.
+  long processIn(std::string_view name) const;
 };
 
 // Removes from the directory open at dirFd every file with a name of this

@@ -9,15 +9,20 @@ namespace {
 
 bool localOf(std::time_t now, std::tm& local) { return ::localtime_s(&local, &now) == 0; }
 
+// Local time less UTC in seconds: the local calendar time read as UTC, less
+// the moment.
+long long offsetOf(std::time_t now, const std::tm& local) {
+  std::tm asUtc = local;
+  return static_cast<long long>(::_mkgmtime(&asUtc)) - static_cast<long long>(now);
+}
+
 }  // namespace
 
 std::string localTimeIso8601() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   if (!localOf(now, local)) return {};
-  std::tm asUtc = local;
-  // The local calendar time read as UTC, less the moment: the offset.
-  const long long offset = static_cast<long long>(::_mkgmtime(&asUtc)) - static_cast<long long>(now);
+  const long long offset = offsetOf(now, local);
   const long long minutes = (offset < 0 ? -offset : offset) / 60;
   char text[40];
   const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
@@ -39,6 +44,7 @@ LocalTime localNow() {
   time.hour = local.tm_hour;
   time.minute = local.tm_min;
   time.second = local.tm_sec;
+  time.utcOffsetMinutes = static_cast<int>(offsetOf(now, local) / 60);
   return time;
 }
 

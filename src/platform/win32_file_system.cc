@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -120,8 +121,13 @@ std::optional<BY_HANDLE_FILE_INFORMATION> entryAt(const std::wstring& path) {
 }
 
 FileId idOf(const BY_HANDLE_FILE_INFORMATION& info) {
-  return {info.dwVolumeSerialNumber,
-          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | static_cast<std::uint64_t>(info.nFileIndexLow)};
+  return FileId::ofHost(info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) |
+                                                       static_cast<std::uint64_t>(info.nFileIndexLow));
+}
+
+bool isSame(HANDLE handle, const FileId& expected) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  return ::GetFileInformationByHandle(handle, &info) && idOf(info) == expected;
 }
 
 std::uint64_t sizeOf(const BY_HANDLE_FILE_INFORMATION& info) {
@@ -197,6 +203,23 @@ bool putInPlace(const std::wstring& aside, const std::wstring& host) {
   ::SetFileAttributesW(named.c_str(), found.dwFileAttributes);
   ::DeleteFileW(old.c_str());  // gone once the last handle on it is closed
   return true;
+}
+
+// The purge's writer fence: the log opened sharing reading alone, which
+// Windows refuses while another process has it open for writing and which,
+// once had, keeps any from opening it so. A writer is waited out for up to
+// kLockWait; nothing when one still has it open then.
+std::unique_ptr<void, decltype(&::CloseHandle)> fenceWriters(const std::wstring& path) {
+  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+  while (true) {
+    HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) return {handle, &::CloseHandle};
+    if (::GetLastError() != ERROR_SHARING_VIOLATION || std::chrono::steady_clock::now() >= deadline) {
+      return {nullptr, &::CloseHandle};
+    }
+    ::Sleep(20);
+  }
 }
 
 HostFile openHandle(const std::wstring& path, DWORD access, DWORD disposition, DWORD flags, int crtFlags) {
@@ -352,6 +375,39 @@ HostFile Win32FileSystem::create(std::string_view path) const {
   return open(path, OPEN_EXISTING);
 }
 
+std::string Win32FileSystem::hostPathOf(std::string_view path) const {
+  const std::string host = hostPath(path);
+  if (host.empty()) return host;
+  // The final path of what exists: links and junctions resolved, and the
+  // names spelt as the host keeps them, so one file has one path.
+  HANDLE handle = ::CreateFileW(wide(host).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return host;
+  std::wstring final(MAX_PATH, L'\0');
+  DWORD got = ::GetFinalPathNameByHandleW(handle, final.data(), static_cast<DWORD>(final.size()), 0);
+  if (got >= final.size()) {
+    final.resize(got + 1);
+    got = ::GetFinalPathNameByHandleW(handle, final.data(), static_cast<DWORD>(final.size()), 0);
+  }
+  ::CloseHandle(handle);
+  if (got == 0 || got >= final.size()) return host;
+  final.resize(got);
+  if (final.starts_with(L"\\\\?\\UNC\\")) {
+    final = L"\\\\" + final.substr(8);
+  } else if (final.starts_with(L"\\\\?\\")) {
+    final.erase(0, 4);
+  }
+  const std::string resolved = win32::cp437FromWide(final);
+  return resolved.empty() ? host : resolved;
+}
+
+FilePlace Win32FileSystem::placeOf(std::string_view path) const {
+  const std::string host = hostPath(path);
+  if (host.empty()) return {};
+  const std::size_t slash = host.find_last_of("\\/");
+  return win32::placeAt(win32::wideFromCp437(host), slash == std::string::npos ? host : host.substr(slash + 1));
+}
+
 std::optional<HostFile> Win32FileSystem::lockDirectoryOf(std::string_view path) const {
   const std::string host = hostPath(path);
   if (host.empty()) return HostFile();
@@ -367,6 +423,10 @@ std::int64_t Win32FileSystem::dropFront(std::string_view path, const HostFile& o
   const std::uint64_t size = sizeOf(*entry);
   if (from > size) return -1;  // cut short meanwhile: not the file that was read
   const bool erase = from == size;
+  // No process may write the log while it is erased or replaced: its lines
+  // would go to a file about to vanish. The fence is held to the end.
+  const auto fence = fenceWriters(hostWide);
+  if (!fence || !isSame(fence.get(), expected)) return -1;
   auto isExpected = [&](const std::wstring& name) {
     const std::optional<BY_HANDLE_FILE_INFORMATION> now = entryAt(name);
     return now && idOf(*now) == expected;

@@ -28,6 +28,7 @@ class Win32FileSystem final : public FileSystem {
   bool fileExists(std::string_view path) const override;
   int findFirst(std::string_view pattern) const override;
   std::string currentDirectory() const override;
+  std::string hostPathOf(std::string_view path) const override;
   std::string expandPath(std::string_view path) const override;
   std::string searchPath() const override;
   HostFile openRead(std::string_view path) const override;
@@ -36,6 +37,8 @@ class Win32FileSystem final : public FileSystem {
   HostFile create(std::string_view path) const override;
   std::optional<HostFile> lockDirectoryOf(std::string_view path) const override;
   std::int64_t dropFront(std::string_view path, const HostFile& old, std::uint64_t from) const override;
+  FilePlace placeOf(std::string_view path) const override;
+  std::vector<FileId> filesRead() const override { return readFiles_; }
 
   // The host path a DOS path stands for ("C:\BBS\STATUS.DAT"); empty when
   // its drive has no directory.

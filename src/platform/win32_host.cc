@@ -61,8 +61,8 @@ std::wstring longPath(std::wstring path) {
 FileId identityOf(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION info{};
   if (handle == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(handle, &info)) return {};
-  return {info.dwVolumeSerialNumber,
-          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | static_cast<std::uint64_t>(info.nFileIndexLow)};
+  return FileId::ofHost(info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) |
+                                                       static_cast<std::uint64_t>(info.nFileIndexLow));
 }
 
 int descriptorFor(HANDLE handle, int flags) {
@@ -77,9 +77,10 @@ std::optional<HostFile> holdDirectory(const std::wstring& dir, std::chrono::mill
       ::CreateFileW(dir.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (dirHandle == INVALID_HANDLE_VALUE) return HostFile();
-  const FileId id = identityOf(dirHandle);
+  BY_HANDLE_FILE_INFORMATION id{};
+  const bool known = ::GetFileInformationByHandle(dirHandle, &id);
   ::CloseHandle(dirHandle);
-  if (id == FileId{}) return HostFile();
+  if (!known) return HostFile();
 
   std::vector<wchar_t> base(MAX_PATH + 1);
   DWORD got = ::GetEnvironmentVariableW(L"ProgramData", base.data(), static_cast<DWORD>(base.size()));
@@ -97,8 +98,8 @@ std::optional<HostFile> holdDirectory(const std::wstring& dir, std::chrono::mill
     lockDir.assign(base.data(), got);
   }
   wchar_t name[64];
-  std::swprintf(name, 64, L"\\quorvex-%08llx-%016llx.lock", static_cast<unsigned long long>(id.device),
-                static_cast<unsigned long long>(id.inode));
+  std::swprintf(name, 64, L"\\quorvex-%08llx-%016llx.lock", static_cast<unsigned long long>(id.dwVolumeSerialNumber),
+                (static_cast<unsigned long long>(id.nFileIndexHigh) << 32) | id.nFileIndexLow);
   const std::wstring lockPath = longPath(lockDir + name);
   HANDLE lockHandle = ::CreateFileW(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,

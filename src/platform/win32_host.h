@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_place.h"
 #include "platform/host_file.h"
 
 namespace qv::platform::win32 {
@@ -27,9 +28,13 @@ std::string cp437FromWide(std::wstring_view text);
 // against the working directory first.
 std::wstring longPath(std::wstring path);
 
-// The volume and file index of an open handle; all 0 when they cannot be
+// The volume and file index of an open handle; none when they cannot be
 // had.
 FileId identityOf(HANDLE handle);
+
+// Where hostPath leads (see file_place.h); name is its last component as
+// the caller spells it.
+FilePlace placeAt(const std::wstring& hostPath, std::string name);
 
 // A CRT file descriptor owning handle (closed on failure); -1 on failure.
 int descriptorFor(HANDLE handle, int flags);

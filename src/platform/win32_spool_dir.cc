@@ -5,34 +5,48 @@
 #include <io.h>
 #include <windows.h>
 
+#include <utility>
+
 #include "platform/host_output.h"
+#include "platform/leftovers.h"
 #include "platform/spool_dir.h"
 #include "platform/win32_host.h"
 
 namespace qv::platform {
 namespace {
 
+// A packet while it is written: a name no taker looks for, and the process
+// number keeps runs apart.
+const TemporaryName kPacketBeingWritten{.prefix = ".quorvex.", .suffix = ".tmp"};
+
 std::wstring wide(const std::string& host) { return win32::longPath(win32::wideFromAnsi(host)); }
 
 }  // namespace
 
-SpoolDir::~SpoolDir() {
-  if (fd_ >= 0) ::_close(fd_);  // the hold ends with the lock file
-}
+SpoolDir::~SpoolDir() = default;  // the hold ends with the lock file
 
-bool SpoolDir::hold(const std::string& dir) {
-  if (fd_ >= 0 || dir.empty()) return false;
-  const DWORD attributes = ::GetFileAttributesW(wide(dir).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return false;
-  // Waits as long as another run posts, as a blocked lock does on POSIX.
-  std::optional<HostFile> lock;
-  while (!(lock = win32::holdDirectory(wide(dir), std::chrono::hours(1)))) {
+SpoolDir::Hold SpoolDir::hold(const std::string& dir) {
+  if (held_.isOpen() || dir.empty()) return Hold::Unusable;
+  HANDLE dirHandle =
+      ::CreateFileW(wide(dir).c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (dirHandle != INVALID_HANDLE_VALUE &&
+      (!::GetFileInformationByHandle(dirHandle, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)) {
+    ::CloseHandle(dirHandle);
+    return Hold::Unusable;
   }
-  if (!lock->isOpen()) return false;
-  fd_ = ::_dup(lock->descriptor());
-  if (fd_ < 0) return false;
+  HostFile listing(win32::descriptorFor(dirHandle, _O_RDONLY));
+  if (!listing.isOpen()) return Hold::Unusable;
+  std::optional<HostFile> lock = win32::holdDirectory(wide(dir), kLockWait);
+  if (!lock) return Hold::Busy;
+  if (!lock->isOpen()) return Hold::Unusable;
+  held_ = std::move(*lock);
   dir_ = dir.back() == '/' || dir.back() == '\\' ? dir : dir + "\\";
-  return true;
+  // Half-written packets of runs killed while they posted: no run holds
+  // them now, and the taker never looks at them.
+  removeLeftovers(listing.descriptor(), kPacketBeingWritten);
+  return Hold::Held;
 }
 
 std::string SpoolDir::pathOf(std::string_view name) const { return dir_ + std::string(name); }
@@ -49,14 +63,13 @@ std::string SpoolDir::readNote(std::string_view name) const {
 }
 
 bool SpoolDir::writeNote(std::string_view name, std::string_view bytes) const {
-  return fd_ >= 0 && replaceHostFile(pathOf(name), bytes);
+  return held_.isOpen() && replaceHostFile(pathOf(name), bytes);
 }
 
 std::string SpoolDir::placeNew(std::string_view bytes, const std::function<std::string(unsigned)>& nameFor,
                                unsigned attempts) const {
-  if (fd_ < 0) return {};
-  // A name no taker looks for, and the process number keeps runs apart.
-  const std::wstring temp = wide(pathOf(".quorvex." + std::to_string(::GetCurrentProcessId()) + ".tmp"));
+  if (!held_.isOpen()) return {};
+  const std::wstring temp = wide(pathOf(kPacketBeingWritten.forThisProcess()));
   // One a crashed run left behind under this number: no run holds it now.
   ::DeleteFileW(temp.c_str());
   HANDLE handle = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -452,7 +453,12 @@ TEST(LedgerLayout, AHistoryOfTheFirstLayoutIsBroughtUpToDate) {
 // The path a log was read by is kept in UTF-8, like every other text.
 TEST(LedgerLayout, ALogsPathIsKeptInUtf8) {
   Ledger ledger;
+#ifdef _WIN32
+  // The host names it in wide characters: code page 437's 0x82 is \u00e9.
+  std::ofstream(std::filesystem::path(ledger.h.dir.path()) / L"T\u00e9L.LOG", std::ios::binary) << kDay1;
+#else
   ledger.h.dir.write("T\x82L.LOG", kDay1);
+#endif
   ledger.path = "C:\\T\x82L.LOG";
   EXPECT_EQ(ledger.record(), std::nullopt) << ledger.h.output();
   history::Database database(ledger.db, history::Access::ReadOnly, 1000);

@@ -145,8 +145,9 @@ TEST_F(WinPaths, DropFrontErasesOrKeepsTheRest) {
   EXPECT_EQ(dir.read("mail/telemail.log"), "new lines");
 }
 
-// Lines a writer adds to the log while it is purged stay for the next run.
-TEST_F(WinPaths, DropFrontKeepsLinesAddedMeanwhile) {
+// A log another process has open for writing is left whole: its lines
+// would go to a file about to vanish. Once the writer is gone, it goes.
+TEST_F(WinPaths, DropFrontWaitsOutAWriterAndKeepsTheLogWhole) {
   const char* log = "C:\\MAIL\\TELEMAIL.LOG";
   dir.write("mail/telemail.log", "0123456789");
   HostFile read = fs->openRead(log);
@@ -156,10 +157,12 @@ TEST_F(WinPaths, DropFrontKeepsLinesAddedMeanwhile) {
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
   DWORD put = 0;
   ASSERT_TRUE(::WriteFile(writer, "AB", 2, &put, nullptr));
-  EXPECT_EQ(fs->dropFront(log, read, 12), 0);  // everything read at the time
+  EXPECT_EQ(fs->dropFront(log, read, 12), -1);  // after kLockWait
+  EXPECT_EQ(dir.read("mail/telemail.log"), "0123456789AB");
   ::CloseHandle(writer);
+  EXPECT_EQ(fs->dropFront(log, read, 10), 2);
   read.close();
-  EXPECT_EQ(dir.read("mail/telemail.log"), "<missing>");
+  EXPECT_EQ(dir.read("mail/telemail.log"), "AB");
 }
 
 // Names in the board's code page and paths past Windows' old 260-character

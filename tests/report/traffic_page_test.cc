@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "report/html_text.h"
+#ifndef _WIN32
 #include "support/run_program.h"
+#endif
 #include "support/temp_dir.h"
 
 namespace qv::test {
@@ -73,7 +75,9 @@ TEST(TrafficPage, NamesFromTheBoardAndTheLogNeverBecomeMarkup) {
 }
 
 // The policy lets the page's own script run and nothing else: its hash, as
-// Python's hashlib computes it from the text between the script tags.
+// Python's hashlib computes it from the text between the script tags (on
+// the build host: the page is the same bytes on Windows).
+#ifndef _WIN32
 TEST(TrafficPage, ThePolicyRunsOnlyThePagesOwnScriptAndKeepsLinksAndFormsHome) {
   TrafficData data;
   data.board = "The Lost Byte";
@@ -95,6 +99,7 @@ TEST(TrafficPage, ThePolicyRunsOnlyThePagesOwnScriptAndKeepsLinksAndFormsHome) {
             "default-src 'none'; style-src 'unsafe-inline'; script-src 'sha256-" + run.output +
                 "'; img-src data:; base-uri 'none'; form-action 'none'");
 }
+#endif
 
 TEST(TrafficPage, EveryDayOfTheWindowHasItsBarsAndUndatedTrafficIsTold) {
   TrafficData data;

@@ -8,7 +8,9 @@
 #include <sstream>
 #include <string>
 
+#ifndef _WIN32
 #include "support/run_program.h"
+#endif
 
 namespace qv {
 namespace {
@@ -30,6 +32,9 @@ TEST(Sha256, TheStandardsExamples) {
   EXPECT_EQ(sha256Base64(""), "47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU=");
 }
 
+// Python runs on the build host: the Windows build, under wine, has the
+// examples above, and the same code is compared on the host.
+#ifndef _WIN32
 TEST(Sha256, EveryLengthUpToThreeBlocksAsHashlibSaysInBase64) {
   const test::ProgramRun run = test::runCommand(
       {"/usr/bin/python3", "-c",
@@ -47,6 +52,7 @@ TEST(Sha256, EveryLengthUpToThreeBlocksAsHashlibSaysInBase64) {
     EXPECT_EQ(sha256Base64(bytes), theirs) << n;
   }
 }
+#endif
 
 }  // namespace
 }  // namespace qv
