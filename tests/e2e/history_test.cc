@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -538,6 +539,10 @@ TEST_F(HistoryRuns, ATenYearDaysViewOfFiveThousandNamesIsWrittenAsItIsRead) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "a sanitizer's own memory does not fit a data limit";
 #else
+  // qemu-user keeps an emulated program's memory in its own reservation,
+  // where the host's data limit does not reach.
+  const char* emulated = std::getenv("QUORVEX_EMULATED");
+  if (emulated != nullptr && std::string(emulated) == "1") GTEST_SKIP() << "an emulated program has no data limit";
   board.writeLog(headerLine(12, 5, 94) + "\r\n  Inbound  (B1) - 4 of 9 messages tossed\r\n");
   ASSERT_EQ(board.run({"/N", history()}).exitCode, 0);
   {
@@ -565,6 +570,10 @@ TEST_F(HistoryRuns, AViewOutOfMemorySaysSo) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "a sanitizer's own memory does not fit a data limit";
 #else
+  // qemu-user keeps an emulated program's memory in its own reservation,
+  // where the host's data limit does not reach.
+  const char* emulated = std::getenv("QUORVEX_EMULATED");
+  if (emulated != nullptr && std::string(emulated) == "1") GTEST_SKIP() << "an emulated program has no data limit";
   board.writeLog(headerLine(12, 5, 94) + "\r\n  Inbound  (B1) - 4 of 9 messages tossed\r\n");
   ASSERT_EQ(board.run({"/N", history()}).exitCode, 0);
   {
