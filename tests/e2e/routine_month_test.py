@@ -158,8 +158,13 @@ def at(day, hm):
 runs = []
 
 
+# faketime's library is preloaded ahead of everything, a sanitizer's runtime
+# included: a sanitizer build is told not to insist on coming first.
+CRON_ENV = dict(os.environ, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0")
+
+
 def cron_run(command, when, expect=0):
-    run = subprocess.run([FAKETIME, when, "/bin/sh", "-c", command], capture_output=True)
+    run = subprocess.run([FAKETIME, when, "/bin/sh", "-c", command], capture_output=True, env=CRON_ENV)
     if command != toss:
         runs.append(when)
     if run.returncode != expect:
