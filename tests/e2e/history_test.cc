@@ -20,6 +20,7 @@
 #include "history/sqlite_db.h"
 #include "support/draw.h"
 #include "support/e2e_board.h"
+#include "support/emulation.h"
 #include "support/log_builders.h"
 
 namespace qv::test {
@@ -278,6 +279,10 @@ TEST_F(HistoryRuns, ThePageOfTheHistoryShowsCp437NamesOnceAndItsUndatedTraffic) 
 // The run is killed at random moments while it adds a long log: the ledger
 // is always the one before the run or the one after it, never between.
 TEST_F(HistoryRuns, AKilledRunLeavesTheLedgerBeforeOrAfter) {
+  // What a kill leaves is SQLite's journal at work, the same code on every
+  // host and held here on the native build; under qemu-user the killed
+  // process is the emulator, whose own ending this would test.
+  if (programIsEmulated()) GTEST_SKIP() << "a killed emulator says nothing of the program's commit";
   MailWriter writer(77);
   std::string first;
   for (unsigned day = 1; day <= 5; ++day) first += writer.day(11, day, 94, 200);
@@ -536,13 +541,7 @@ TEST_F(HistoryRuns, HandEditedRowsNeitherStopTheViewsNorReachTheTerminalRaw) {
 // read: each name's row, never a matrix of every name and day, so a process
 // limited to 64 MiB writes it whole.
 TEST_F(HistoryRuns, ATenYearDaysViewOfFiveThousandNamesIsWrittenAsItIsRead) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "a sanitizer's own memory does not fit a data limit";
-#else
-  // qemu-user keeps an emulated program's memory in its own reservation,
-  // where the host's data limit does not reach.
-  const char* emulated = std::getenv("QUORVEX_EMULATED");
-  if (emulated != nullptr && std::string(emulated) == "1") GTEST_SKIP() << "an emulated program has no data limit";
+  if (const auto why = dataLimitDoesNotHold()) GTEST_SKIP() << *why;
   board.writeLog(headerLine(12, 5, 94) + "\r\n  Inbound  (B1) - 4 of 9 messages tossed\r\n");
   ASSERT_EQ(board.run({"/N", history()}).exitCode, 0);
   {
@@ -561,19 +560,12 @@ TEST_F(HistoryRuns, ATenYearDaysViewOfFiveThousandNamesIsWrittenAsItIsRead) {
     EXPECT_EQ(run.signal, 0);
     EXPECT_NE(run.output.find("N4999"), std::string::npos);
   }
-#endif
 }
 
 // Totals of a million names held in a process limited to 32 MiB: the view
 // ends with its message and exit code, never with an abort.
 TEST_F(HistoryRuns, AViewOutOfMemorySaysSo) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "a sanitizer's own memory does not fit a data limit";
-#else
-  // qemu-user keeps an emulated program's memory in its own reservation,
-  // where the host's data limit does not reach.
-  const char* emulated = std::getenv("QUORVEX_EMULATED");
-  if (emulated != nullptr && std::string(emulated) == "1") GTEST_SKIP() << "an emulated program has no data limit";
+  if (const auto why = dataLimitDoesNotHold()) GTEST_SKIP() << *why;
   board.writeLog(headerLine(12, 5, 94) + "\r\n  Inbound  (B1) - 4 of 9 messages tossed\r\n");
   ASSERT_EQ(board.run({"/N", history()}).exitCode, 0);
   {
@@ -589,7 +581,6 @@ TEST_F(HistoryRuns, AViewOutOfMemorySaysSo) {
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.errors, "");
   EXPECT_TRUE(run.output.ends_with("\r\n\r\nOut of memory\r\n\r\n")) << run.output.substr(0, 300);
-#endif
 }
 
 // The views of a ledger from a fixed log, byte for byte, as a script or a

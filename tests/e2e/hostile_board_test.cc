@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/e2e_board.h"
+#include "support/emulation.h"
 
 namespace qv::test {
 namespace {
@@ -239,13 +240,7 @@ TEST_F(HostileBoard, LittleStackOrMemory) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(board.report().find("Fido Sysops"), std::string::npos);
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "a sanitizer's own memory does not fit a data limit";
-#else
-  // qemu-user keeps an emulated program's memory in its own reservation,
-  // where the host's data limit does not reach.
-  const char* emulated = std::getenv("QUORVEX_EMULATED");
-  if (emulated != nullptr && std::string(emulated) == "1") GTEST_SKIP() << "an emulated program has no data limit";
+  if (const auto why = dataLimitDoesNotHold()) GTEST_SKIP() << *why;
   std::string boards;
   const std::string record = boardRecord("An echo area of a very large board", "AREA", kEchoMail);
   for (int i = 0; i < 200000; ++i) boards += record;
@@ -261,7 +256,6 @@ TEST_F(HostileBoard, LittleStackOrMemory) {
   EXPECT_NE(run.output.find("\r\n\r\nOut of memory\r\n\r\n"), std::string::npos) << run.output;
   EXPECT_EQ(board.report(), "history\r\n");
   EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), kLog);
-#endif
 }
 
 // The board's directory reached through a link (an emulator's drive linked
