@@ -25,7 +25,7 @@ class SignalsHeld {
  private:
   // The mask before, as the host keeps it (a POSIX sigset_t; unused where
   // the host has no signal mask).
-  alignas(8) std::uint8_t before_[128]{};
+  alignas(8) [[maybe_unused]] std::uint8_t before_[128]{};
 };
 
 }  // namespace qv::platform

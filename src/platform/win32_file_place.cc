@@ -83,8 +83,8 @@ FilePlace placeAt(const std::wstring& hostPath, std::string name) {
   place.leadsTo = kindOf(target, true);
   place.file = identityOf(target);
   ::CloseHandle(target);
-  const DWORD access = place.leadsTo == PlaceKind::Directory ? FILE_ADD_FILE : FILE_WRITE_DATA;
-  place.writable = mayOpen(path, access);
+  // One right either way: FILE_WRITE_DATA is a directory's FILE_ADD_FILE.
+  place.writable = mayOpen(path, FILE_WRITE_DATA);
   return place;
 }
 

@@ -230,7 +230,7 @@ HostFile openHandle(const std::wstring& path, DWORD access, DWORD disposition, D
 
 }  // namespace
 
-Win32FileSystem::Win32FileSystem(std::array<std::string, 26> roots, std::string hostCwd, std::string hostPath)
+Win32FileSystem::Win32FileSystem(std::array<std::string, 26> roots, const std::string& hostCwd, std::string hostPath)
     : roots_(std::move(roots)), hostPathVar_(std::move(hostPath)) {
   DrivePlace place = placeOnDrive(roots_, hostCwd);
   currentDrive_ = place.drive;
@@ -355,7 +355,7 @@ HostFile Win32FileSystem::open(std::string_view path, unsigned long disposition)
   HostFile file = openHandle(wide(hostPath(path)), GENERIC_READ | GENERIC_WRITE, disposition,
                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, _O_RDWR | _O_APPEND);
   if (!file.isOpen()) return HostFile();
-  HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(file.descriptor()));
+  HANDLE handle = win32::handleOf(file.descriptor());
   const DWORD type = ::GetFileType(handle);
   bool writable = type == FILE_TYPE_CHAR;
   if (type == FILE_TYPE_DISK) {
@@ -376,7 +376,7 @@ HostFile Win32FileSystem::create(std::string_view path) const {
 }
 
 std::string Win32FileSystem::hostPathOf(std::string_view path) const {
-  const std::string host = hostPath(path);
+  std::string host = hostPath(path);
   if (host.empty()) return host;
   // The final path of what exists: links and junctions resolved, and the
   // names spelt as the host keeps them, so one file has one path.

@@ -18,7 +18,7 @@ class Win32FileSystem final : public FileSystem {
   // none; hostCwd is the absolute working directory, hostPath the PATH
   // value. The current drive is the one whose directory is the longest
   // prefix of hostCwd; ok() is false when none is (a share's path).
-  Win32FileSystem(std::array<std::string, 26> roots, std::string hostCwd, std::string hostPath);
+  Win32FileSystem(std::array<std::string, 26> roots, const std::string& hostCwd, std::string hostPath);
 
   // Every drive letter as the host's own drive.
   static std::array<std::string, 26> nativeDrives();

@@ -65,6 +65,11 @@ FileId identityOf(HANDLE handle) {
                                                        static_cast<std::uint64_t>(info.nFileIndexLow));
 }
 
+HANDLE handleOf(int fd) {
+  // The C runtime hands a descriptor's handle out as an integer.
+  return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));  // NOLINT(performance-no-int-to-ptr)
+}
+
 int descriptorFor(HANDLE handle, int flags) {
   if (handle == INVALID_HANDLE_VALUE) return -1;
   const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY | _O_NOINHERIT);

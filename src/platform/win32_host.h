@@ -38,6 +38,9 @@ FilePlace placeAt(const std::wstring& hostPath, std::string name);
 
 // A CRT file descriptor owning handle (closed on failure); -1 on failure.
 int descriptorFor(HANDLE handle, int flags);
+// The handle behind a CRT file descriptor; INVALID_HANDLE_VALUE when the
+// descriptor is not open.
+HANDLE handleOf(int fd);
 
 // Holds the directory dir (a long path) for this process until the file
 // given is closed: a lock on a file of its own, named after the directory's

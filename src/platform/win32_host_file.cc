@@ -14,7 +14,7 @@
 namespace qv::platform {
 namespace {
 
-HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
+using win32::handleOf;
 
 // A read at an offset moves a Windows file's position; read and readAt take
 // turns, and readAt puts the position back, so a file read in order by one

@@ -73,7 +73,7 @@ bool replaceHostFile(const std::string& hostPath, std::string_view bytes) {
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   const int fd = win32::descriptorFor(handle, _O_WRONLY);
   if (fd < 0) return false;
-  bool ok = writeAll(fd, bytes) && ::FlushFileBuffers(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)));
+  bool ok = writeAll(fd, bytes) && ::FlushFileBuffers(win32::handleOf(fd));
   ok = ::_close(fd) == 0 && ok;
   ok = ok && ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
   if (!ok) ::DeleteFileW(temp.c_str());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/leftovers.h"
+#include "platform/win32_host.h"
 
 namespace qv::platform {
 namespace {
@@ -46,7 +47,7 @@ std::string TemporaryName::forThisProcess(unsigned count) const {
 }
 
 void removeLeftovers(int dirFd, const TemporaryName& kind) {
-  const auto dirHandle = reinterpret_cast<HANDLE>(::_get_osfhandle(dirFd));
+  HANDLE const dirHandle = win32::handleOf(dirFd);
   if (dirHandle == INVALID_HANDLE_VALUE) return;
   std::wstring dir(MAX_PATH, L'\0');
   DWORD got = ::GetFinalPathNameByHandleW(dirHandle, dir.data(), static_cast<DWORD>(dir.size()), 0);

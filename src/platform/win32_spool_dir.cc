@@ -76,7 +76,7 @@ std::string SpoolDir::placeNew(std::string_view bytes, const std::function<std::
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   const int fd = win32::descriptorFor(handle, _O_WRONLY);
   if (fd < 0) return {};
-  bool ok = writeAll(fd, bytes) && ::FlushFileBuffers(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)));
+  bool ok = writeAll(fd, bytes) && ::FlushFileBuffers(win32::handleOf(fd));
   ok = ::_close(fd) == 0 && ok;
   std::string placed;
   for (unsigned i = 0; ok && placed.empty() && i < attempts; ++i) {
