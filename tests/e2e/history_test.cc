@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -173,7 +174,9 @@ TEST_F(HistoryRuns, PurgeKeepsALastLineTheMailProcessorIsWriting) {
     board.dir.write("BBS/QUOR.VEX", "");
     const ProgramRun run = board.run({"/N", "/G", purge, history()});
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("Keeping " + std::to_string(unfinished.size()) +
+    // The history takes the whole lines only, and says so.
+    EXPECT_NE(run.output.find("Adding 2 lines (" + std::to_string(night.size()) + " bytes) of the log to " + db +
+                              "\r\nKeeping " + std::to_string(unfinished.size()) +
                               " unread bytes in C:\\BBS\\TELEMAIL.LOG\r\n\r\n"),
               std::string::npos)
         << run.output;
@@ -183,7 +186,12 @@ TEST_F(HistoryRuns, PurgeKeepsALastLineTheMailProcessorIsWriting) {
 
     // The mailer finishes the line and writes the next night's.
     board.writeLog(finished + next);
-    ASSERT_EQ(board.run({"/N", "/G", purge, history()}).exitCode, 0);
+    const ProgramRun after = board.run({"/N", "/G", purge, history()});
+    ASSERT_EQ(after.exitCode, 0) << after.output;
+    EXPECT_NE(after.output.find("Adding 3 lines (" + std::to_string(finished.size() + next.size()) +
+                                " bytes) of the log to " + db + "\r\n"),
+              std::string::npos)
+        << after.output;
     // Once, under the night it belongs to.
     const Traffic expected = {{{"1994-12-01", "B1"}, {42, 0}}, {{"1994-12-02", "B1"}, {1, 0}}};
     EXPECT_EQ(ledgerTraffic(db), expected);
@@ -214,18 +222,30 @@ TEST_F(HistoryRuns, ARunThePurgeCutInTwoStaysOnItsDay) {
   EXPECT_EQ(ledgerTraffic(db), expected);
 }
 
-TEST_F(HistoryRuns, RecordingChangesNeitherTheConsoleNorTheReport) {
+// The console says what the history took, after the report's line, and
+// nothing else changes; a run over a log the history has already taken
+// adds nothing.
+TEST_F(HistoryRuns, RecordingAddsOneConsoleLineAndLeavesTheReport) {
   MailWriter writer(3);
   const std::string log = writer.day(12, 1, 94, 50) + writer.day(12, 2, 94, 50);
   board.writeLog(log);
   const ProgramRun plain = board.run({"/N", "/G"});
   const std::string plainReport = board.report();
-  std::filesystem::remove(board.dir.at("BBS/QUOR.VEX"));
-  const ProgramRun recorded = board.run({"/N", "/G", history()});
-  EXPECT_EQ(recorded.exitCode, plain.exitCode);
-  EXPECT_EQ(recorded.output, plain.output);
-  EXPECT_EQ(board.report(), plainReport);
-  EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), log);
+  const std::size_t done = plain.output.find("Done:  ");
+  ASSERT_NE(done, std::string::npos) << plain.output;
+  const auto withLine = [&](std::size_t lines, std::size_t bytes) {
+    return plain.output.substr(0, done) + "Adding " + std::to_string(lines) + " lines (" + std::to_string(bytes) +
+           " bytes) of the log to " + db + "\r\n" + plain.output.substr(done);
+  };
+  const auto lines = static_cast<std::size_t>(std::count(log.begin(), log.end(), '\n'));
+  for (std::size_t bytes : {log.size(), std::size_t{0}}) {
+    std::filesystem::remove(board.dir.at("BBS/QUOR.VEX"));
+    const ProgramRun recorded = board.run({"/N", "/G", history()});
+    EXPECT_EQ(recorded.exitCode, plain.exitCode);
+    EXPECT_EQ(recorded.output, withLine(bytes == 0 ? 0 : lines, bytes));
+    EXPECT_EQ(board.report(), plainReport);
+    EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), log);
+  }
 }
 
 // With the history, the page's charts show the ledger's days, the nights
