@@ -494,6 +494,9 @@ TEST_F(HistoryRuns, ViewsRefuseWithAMessageAndTheirExitCode) {
        "Bad value for --until: --until=3y\r\n--until takes a day YYYY-MM-DD, or 1 to 9999 days, weeks or months back: "
        "7d, 4w, 3m.\r\n\r\n"},
       {{"--show=days"}, 7, "A view of the traffic history needs --history=FILE.\r\n\r\n"},
+      {{"--history=" + missing, "--show=totals", "--json=" + board.dir.at("t.json")},
+       7,
+       "--show=totals does not take this option: --json=" + board.dir.at("t.json") + "\r\n\r\n"},
       {{"--history=" + other, "--show=silent"},
        6,
        "\r\nError reading history " + other + "\r\nnot a Quorvex traffic history of this version\r\n\r\n"},
@@ -505,6 +508,7 @@ TEST_F(HistoryRuns, ViewsRefuseWithAMessageAndTheirExitCode) {
     EXPECT_EQ(run.output, c.output);
   }
   EXPECT_FALSE(board.dir.exists("missing.db"));
+  EXPECT_FALSE(board.dir.exists("t.json"));
   EXPECT_FALSE(board.dir.exists("BBS/QUOR.VEX"));
   const ProgramRun text = board.run({"--history=" + board.dir.at("text.db"), "--show=days"});
   EXPECT_EQ(text.exitCode, 6);
