@@ -128,6 +128,11 @@ TEST_F(HistoryRuns, AMonthOfNightlyPurgesKeepsWhatTheMailProcessorWrote) {
 // /P keeps what the run did not read: the rest after the window's end or
 // after a stray Ctrl-Z. The history added it already, and the next run,
 // over that rest and what the mailer added since, adds only the new lines.
+// A TO date ends the report's window, not the history's text: the rest /P
+// keeps is added by the run that keeps it. A Ctrl-Z ends the text for the
+// history too: the rest after it waits for the next run, which finds it
+// once the purge has taken the Ctrl-Z away. Either way every line is added
+// once, as the console's counts of lines and bytes tell.
 TEST_F(HistoryRuns, TheRestAPurgeKeepsIsNotAddedAgain) {
   struct Case {
     const char* name;
@@ -138,21 +143,28 @@ TEST_F(HistoryRuns, TheRestAPurgeKeepsIsNotAddedAgain) {
       {"a TO date ends the window", {"/N", "/G", "/P", "/T:12/02/94"}, false},
       {"a Ctrl-Z ends the text", {"/N", "/G", "/P"}, true},
   };
+  const auto added = [&](const std::string& text) {
+    return "Adding " + std::to_string(std::count(text.begin(), text.end(), '\n')) + " lines (" +
+           std::to_string(text.size()) + " bytes) of the log to " + db + "\r\n";
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(db);
     MailWriter writer(11);
-    std::string log = writer.day(12, 1, 94, 30) + writer.day(12, 2, 94, 30) + (c.ctrlZ ? "\x1a" : "");
+    const std::string log = writer.day(12, 1, 94, 30) + writer.day(12, 2, 94, 30);
     const std::string rest = writer.day(12, 3, 94, 30);
-    board.writeLog(log + rest);
+    board.writeLog(log + (c.ctrlZ ? "\x1a" : "") + rest);
     std::vector<std::string> args = c.firstArgs;
     args.push_back(history());
     const ProgramRun first = board.run(args);
     ASSERT_EQ(first.exitCode, 0) << first.output;
     ASSERT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), rest);
-    board.writeLog(rest + writer.day(12, 4, 94, 30));
+    EXPECT_NE(first.output.find(added(c.ctrlZ ? log : log + rest)), std::string::npos) << first.output;
+    const std::string next = writer.day(12, 4, 94, 30);
+    board.writeLog(rest + next);
     const ProgramRun second = board.run({"/N", "/G", "/P", history()});
     ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_NE(second.output.find(added(c.ctrlZ ? rest + next : next)), std::string::npos) << second.output;
     EXPECT_EQ(ledgerTraffic(db), writer.expected);
   }
 }

@@ -283,7 +283,8 @@ for n in range(28):
         append(traffic_line(day) + traffic_line(day))
     else:
         cron_run(nightly, at(day, "23:55"))
-        # After a Ctrl-Z the rest /P keeps may wait for the next night.
+        # A Ctrl-Z ends the text: the rest /P keeps after it waits for the
+        # next night, which adds it (checked exactly then).
         check_history(at(day, "23:55"), exact=n != 9)
 
 # The last Monday: the night before and the post.
