@@ -89,8 +89,9 @@ void runStages(Console& console, const platform::FileSystem& fs, std::span<const
   std::optional<TrafficData> traffic;
   if (extensions.wantsDays()) {
     traffic = gatherTraffic(board.bbsName, selection, dates, scan, platform::localTimeIso8601());
-    if (!extensions.jsonPath.empty())
+    if (!extensions.jsonPath.empty()) {
       writeHostFile(console, kJsonData, extensions.jsonPath, formatTrafficJson(*traffic));
+    }
     if (!extensions.csvPath.empty()) writeHostFile(console, kCsvData, extensions.csvPath, formatTrafficCsv(*traffic));
     if (!extensions.htmlPath.empty() && !ledger) {
       writeHostFile(console, kTrafficPage, extensions.htmlPath, formatTrafficPage(*traffic));

@@ -73,7 +73,7 @@ std::string placeReportPacket(Console& console, const fidonet::PostSettings& set
 
   const std::string packet = fidonet::reportPacket(post, parts, now, first);
   auto nameFor = [&](unsigned attempt) { return hexText(first + attempt) + ".PKT"; };
-  const std::string placed = spool.placeNew(packet, nameFor, kNameAttempts);
+  std::string placed = spool.placeNew(packet, nameFor, kNameAttempts);
   requireIo(console, !placed.empty(), "writing", spool.pathOf(nameFor(0)));
   return placed;
 }
