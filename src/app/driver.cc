@@ -89,10 +89,12 @@ void runStages(Console& console, const platform::FileSystem& fs, std::span<const
   std::optional<TrafficData> traffic;
   if (extensions.wantsDays()) {
     traffic = gatherTraffic(board.bbsName, selection, dates, scan, platform::localTimeIso8601());
-    if (!extensions.jsonPath.empty()) writeHostFile(console, extensions.jsonPath, formatTrafficJson(*traffic));
-    if (!extensions.csvPath.empty()) writeHostFile(console, extensions.csvPath, formatTrafficCsv(*traffic));
+    if (!extensions.jsonPath.empty()) {
+      writeHostFile(console, kJsonData, extensions.jsonPath, formatTrafficJson(*traffic));
+    }
+    if (!extensions.csvPath.empty()) writeHostFile(console, kCsvData, extensions.csvPath, formatTrafficCsv(*traffic));
     if (!extensions.htmlPath.empty() && !ledger) {
-      writeHostFile(console, extensions.htmlPath, formatTrafficPage(*traffic));
+      writeHostFile(console, kTrafficPage, extensions.htmlPath, formatTrafficPage(*traffic));
     }
   }
 
@@ -113,7 +115,7 @@ void runStages(Console& console, const platform::FileSystem& fs, std::span<const
       const platform::LocalTime now = platform::localNow();
       const PageHistory history =
           readPageHistory(console, extensions.historyPath, *traffic, {now.year, now.month, now.day});
-      writeHostFile(console, extensions.htmlPath, formatTrafficPage(*traffic, &history));
+      writeHostFile(console, kTrafficPage, extensions.htmlPath, formatTrafficPage(*traffic, &history));
     }
   }
   if (settings.purgeLog) purgeMailLog(console, fs, files.logPath, scan.log);

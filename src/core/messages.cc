@@ -32,6 +32,19 @@ void reportOutOfMemory(Console& console) {
   console.line();
 }
 
+void printWriting(Console& console, std::string_view what, std::string_view path) {
+  console.line(std::string("Writing ").append(what).append(" to ").append(path).append(". . ."));
+}
+
+void printPosted(Console& console, std::string_view packetName, std::string_view dir) {
+  console.line(std::string("Posting packet ").append(packetName).append(" to ").append(dir));
+}
+
+void printHistoryAdded(Console& console, std::uint64_t lines, std::uint64_t bytes, std::string_view databasePath) {
+  console.line("Adding " + std::to_string(lines) + " lines (" + std::to_string(bytes) + " bytes) of the log to " +
+               std::string(databasePath));
+}
+
 void exitRefused(Console& console, std::string_view reason, std::string_view typed) {
   console.line(std::string(reason).append(": ").append(typed));
   console.line();

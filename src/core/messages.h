@@ -1,6 +1,7 @@
 // The console messages every stage shares.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "core/console.h"
@@ -23,6 +24,21 @@ void requireIo(Console& console, bool ok, std::string_view operation, std::strin
 // The run found no memory for what it needed: the message between empty
 // lines, written without asking for more.
 void reportOutOfMemory(Console& console);
+
+// The lines of the files a run writes, each where its file is written: the
+// report always, the others only when an option asks for them, so a run
+// without one prints what it always did.
+// "Writing <what> to <path>. . ." before the file is written.
+void printWriting(Console& console, std::string_view what, std::string_view path);
+inline constexpr std::string_view kReportFile = "report";
+inline constexpr std::string_view kJsonData = "JSON data";
+inline constexpr std::string_view kCsvData = "CSV data";
+inline constexpr std::string_view kTrafficPage = "traffic page";
+// "Posting packet <name> to <dir>" once the packet is in the directory.
+void printPosted(Console& console, std::string_view packetName, std::string_view dir);
+// "Adding <lines> lines (<bytes> bytes) of the log to <databasePath>" once
+// the history has committed them.
+void printHistoryAdded(Console& console, std::uint64_t lines, std::uint64_t bytes, std::string_view databasePath);
 
 // The reasons a command line is refused, each shown in front of the text it
 // refuses.

@@ -192,6 +192,7 @@ class SqliteLedgerRun final : public LedgerRun {
     } catch (const DatabaseError& error) {
       exitHistoryError(console, "writing", databasePath_, error.what());
     }
+    printHistoryAdded(console, pass_.lines, bytesAdded(), databasePath_);
   }
 
   std::uint64_t bytesAdded() const override { return pass_.end - start_; }

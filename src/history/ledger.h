@@ -60,7 +60,8 @@ class LedgerRun {
 
   // Commits the run. purgedTo is the first byte of the log a purge keeps
   // (0 when the log is not purged; its length when all of it goes): the
-  // rest left behind is already added, to where this run stopped. A failed
+  // rest left behind is already added, to where this run stopped. Then
+  // prints how many lines and bytes of the log the run added. A failed
   // commit ends the run with IoError, the ledger as it was.
   virtual void commit(Console& console, std::uint64_t purgedTo) = 0;
 

@@ -174,7 +174,10 @@ ScanResult scanMailLog(Console& console, const platform::FileSystem& fs, std::st
       books.add(window, rest);
     }
     requireIo(console, !window.failed, "reading", path);
-    result.span = {.scanned = true, .from = start, .lines = window.lines, .file = file.id()};
+    // A header past the TO date was passed over but not taken: it starts the
+    // unread rest, whose lines the span does not count.
+    const std::uint64_t taken = window.lines - (window.endsWindow ? 1 : 0);
+    result.span = {.scanned = true, .from = start, .lines = taken, .file = file.id()};
     counts.addTo(result.counted);
     // With no header after the start header (a day's log), the period ends
     // on the start header's date.

@@ -44,7 +44,7 @@ enum class ScanDetail {
 struct WindowSpan {
   bool scanned = false;     // the window's lines were read (a header opened it before the TO date)
   std::uint64_t from = 0;   // its first line: right after the header that opened it
-  std::uint64_t lines = 0;  // the lines it took
+  std::uint64_t lines = 0;  // the lines it took, up to the unread rest
   platform::FileId file;    // the log that was read
 };
 

@@ -43,8 +43,8 @@ std::uint32_t lastSerial(const platform::SpoolDir& dir, std::string_view name) {
 
 }  // namespace
 
-void postReport(Console& console, const fidonet::PostSettings& settings, std::string_view boardName,
-                std::string_view report) {
+std::string placeReportPacket(Console& console, const fidonet::PostSettings& settings, std::string_view boardName,
+                              std::string_view report) {
   const fidonet::ReportPost post = fidonet::resolvePost(settings, boardName);
   const auto parts = fidonet::splitIntoMessages(post, fidonet::messageLines(report), tableHeading());
 
@@ -73,8 +73,14 @@ void postReport(Console& console, const fidonet::PostSettings& settings, std::st
 
   const std::string packet = fidonet::reportPacket(post, parts, now, first);
   auto nameFor = [&](unsigned attempt) { return hexText(first + attempt) + ".PKT"; };
-  const std::string placed = spool.placeNew(packet, nameFor, kNameAttempts);
+  std::string placed = spool.placeNew(packet, nameFor, kNameAttempts);
   requireIo(console, !placed.empty(), "writing", spool.pathOf(nameFor(0)));
+  return placed;
+}
+
+void postReport(Console& console, const fidonet::PostSettings& settings, std::string_view boardName,
+                std::string_view report) {
+  printPosted(console, placeReportPacket(console, settings, boardName, report), settings.dir);
 }
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 // packet, new in the directory the tosser takes packets from.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "core/console.h"
@@ -14,7 +15,11 @@ namespace qv {
 // failure shows the writing error with the packet's name (the directory's
 // when it cannot be used) and ends the run with IoError, no packet left; so
 // does a directory another run holds all of kLockWait, with the opening
-// error and the directory's name.
+// error and the directory's name. Answers the packet's name.
+std::string placeReportPacket(Console& console, const fidonet::PostSettings& settings, std::string_view boardName,
+                              std::string_view report);
+
+// placeReportPacket, then the line naming the packet and its directory.
 void postReport(Console& console, const fidonet::PostSettings& settings, std::string_view boardName,
                 std::string_view report);
 

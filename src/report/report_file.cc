@@ -40,7 +40,7 @@ Text255 reportShownPath(const platform::FileSystem& fs, std::string_view reportP
 
 ReportFile openReportFile(Console& console, const platform::FileSystem& fs, std::string_view reportPath) {
   ReportFile report{{}, reportShownPath(fs, reportPath)};
-  console.line("Writing report to " + report.path.str() + ". . .");
+  printWriting(console, kReportFile, report.path.str());
 
   platform::HostFile& file = report.file;
   file = fs.fileExists(reportPath) ? fs.openAppend(reportPath) : fs.create(reportPath);

@@ -5,7 +5,8 @@
 
 namespace qv {
 
-void writeHostFile(Console& console, const std::string& hostPath, std::string_view bytes) {
+void writeHostFile(Console& console, std::string_view what, const std::string& hostPath, std::string_view bytes) {
+  printWriting(console, what, hostPath);
   requireIo(console, platform::replaceHostFile(hostPath, bytes), "writing", hostPath);
 }
 

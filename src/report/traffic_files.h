@@ -8,8 +8,10 @@
 
 namespace qv {
 
-// Replaces the file at hostPath with bytes, whole or not at all; a failure
-// shows the writing error with the path and ends the run with IoError.
-void writeHostFile(Console& console, const std::string& hostPath, std::string_view bytes);
+// Replaces the file at hostPath with bytes, whole or not at all, after the
+// progress line naming what it is (one of core/messages' kinds) and where;
+// a failure shows the writing error with the path and ends the run with
+// IoError.
+void writeHostFile(Console& console, std::string_view what, const std::string& hostPath, std::string_view bytes);
 
 }  // namespace qv

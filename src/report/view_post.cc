@@ -31,8 +31,9 @@ void postView(Console& console, const fidonet::PostSettings& settings, const His
   fidonet::PostSettings post = settings;
   if (post.subject.empty()) post.subject = viewSubject(view, today);
   // A view run reads no board: the origin line names the program unless
-  // the sysop gave the board's words for it.
-  postReport(console, post, kProgramName, cp437FromUtf8(text));
+  // the sysop gave the board's words for it. The console has the view
+  // alone, as scripts read it: no line about the packet follows.
+  placeReportPacket(console, post, kProgramName, cp437FromUtf8(text));
 }
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 #include "settings/extension_options.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -253,6 +254,9 @@ constexpr std::array<std::pair<std::string_view, std::array<bool, 3>>, 7> kViewO
     {"format", {true, true, true}},
 }};
 
+// The data files of a run: a view writes none, and would drop them unsaid.
+constexpr std::array<std::string_view, 3> kRunOnlyOptions = {"json", "csv", "html"};
+
 // The word that names a view.
 std::string_view viewWord(HistoryView view) {
   for (const auto& [word, meaning] : kViews) {
@@ -262,18 +266,24 @@ std::string_view viewWord(HistoryView view) {
 }
 
 // A view option is refused without --show, and by a view that does not use
-// it: --since given to the days view would be quietly ignored.
+// it: --since given to the days view would be quietly ignored. So is a
+// run's data file given to a view.
 void checkViewOptions(Console& console, std::span<const std::string> params, const ExtensionSettings& settings) {
+  const HistoryView show = settings.view.show;
+  const auto notTaken = [&](const std::string& parameter) {
+    exitRefused(console, "--show=" + std::string(viewWord(show)) + std::string(kNotTakenByTheView), parameter);
+  };
   for (const std::string& parameter : params) {
     const Option* option = findOption(parameter);
     if (option == nullptr) continue;
+    if (show != HistoryView::None &&
+        std::find(kRunOnlyOptions.begin(), kRunOnlyOptions.end(), option->name) != kRunOnlyOptions.end()) {
+      notTaken(parameter);
+    }
     for (const auto& [name, takenBy] : kViewOptions) {
       if (name != option->name) continue;
-      const HistoryView show = settings.view.show;
       if (show == HistoryView::None) exitRefused(console, kViewOptionWithoutView, parameter);
-      if (!takenBy.at(static_cast<std::size_t>(show) - 1)) {
-        exitRefused(console, "--show=" + std::string(viewWord(show)) + std::string(kNotTakenByTheView), parameter);
-      }
+      if (!takenBy.at(static_cast<std::size_t>(show) - 1)) notTaken(parameter);
     }
   }
 }

@@ -37,8 +37,9 @@ struct ExtensionSettings {
 // -h (any case), which stay the board's words. An option this program does
 // not know, or a value it cannot take, ends the run with Aborted after
 // "Unknown option: " or "Bad value for --name: " and the parameter (and what
-// the option takes); so does a view option without --show, or one the view
-// asked for does not use.
+// the option takes); so does a view option without --show, one the view
+// asked for does not use, or a data file (--json, --csv, --html) given to
+// a view.
 void takeExtensionOptions(Console& console, std::span<const std::string> params, ExtensionSettings& settings);
 
 // A configuration file's KEY=value line for an extension option (value as

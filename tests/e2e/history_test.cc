@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -128,6 +129,11 @@ TEST_F(HistoryRuns, AMonthOfNightlyPurgesKeepsWhatTheMailProcessorWrote) {
 // /P keeps what the run did not read: the rest after the window's end or
 // after a stray Ctrl-Z. The history added it already, and the next run,
 // over that rest and what the mailer added since, adds only the new lines.
+// A TO date ends the report's window, not the history's text: the rest /P
+// keeps is added by the run that keeps it. A Ctrl-Z ends the text for the
+// history too: the rest after it waits for the next run, which finds it
+// once the purge has taken the Ctrl-Z away. Either way every line is added
+// once, as the console's counts of lines and bytes tell.
 TEST_F(HistoryRuns, TheRestAPurgeKeepsIsNotAddedAgain) {
   struct Case {
     const char* name;
@@ -138,21 +144,28 @@ TEST_F(HistoryRuns, TheRestAPurgeKeepsIsNotAddedAgain) {
       {"a TO date ends the window", {"/N", "/G", "/P", "/T:12/02/94"}, false},
       {"a Ctrl-Z ends the text", {"/N", "/G", "/P"}, true},
   };
+  const auto added = [&](const std::string& text) {
+    return "Adding " + std::to_string(std::count(text.begin(), text.end(), '\n')) + " lines (" +
+           std::to_string(text.size()) + " bytes) of the log to " + db + "\r\n";
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(db);
     MailWriter writer(11);
-    std::string log = writer.day(12, 1, 94, 30) + writer.day(12, 2, 94, 30) + (c.ctrlZ ? "\x1a" : "");
+    const std::string log = writer.day(12, 1, 94, 30) + writer.day(12, 2, 94, 30);
     const std::string rest = writer.day(12, 3, 94, 30);
-    board.writeLog(log + rest);
+    board.writeLog(log + (c.ctrlZ ? "\x1a" : "") + rest);
     std::vector<std::string> args = c.firstArgs;
     args.push_back(history());
     const ProgramRun first = board.run(args);
     ASSERT_EQ(first.exitCode, 0) << first.output;
     ASSERT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), rest);
-    board.writeLog(rest + writer.day(12, 4, 94, 30));
+    EXPECT_NE(first.output.find(added(c.ctrlZ ? log : log + rest)), std::string::npos) << first.output;
+    const std::string next = writer.day(12, 4, 94, 30);
+    board.writeLog(rest + next);
     const ProgramRun second = board.run({"/N", "/G", "/P", history()});
     ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_NE(second.output.find(added(c.ctrlZ ? rest + next : next)), std::string::npos) << second.output;
     EXPECT_EQ(ledgerTraffic(db), writer.expected);
   }
 }
@@ -174,7 +187,9 @@ TEST_F(HistoryRuns, PurgeKeepsALastLineTheMailProcessorIsWriting) {
     board.dir.write("BBS/QUOR.VEX", "");
     const ProgramRun run = board.run({"/N", "/G", purge, history()});
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("Keeping " + std::to_string(unfinished.size()) +
+    // The history takes the whole lines only, and says so.
+    EXPECT_NE(run.output.find("Adding 2 lines (" + std::to_string(night.size()) + " bytes) of the log to " + db +
+                              "\r\nKeeping " + std::to_string(unfinished.size()) +
                               " unread bytes in C:\\BBS\\TELEMAIL.LOG\r\n\r\n"),
               std::string::npos)
         << run.output;
@@ -184,7 +199,12 @@ TEST_F(HistoryRuns, PurgeKeepsALastLineTheMailProcessorIsWriting) {
 
     // The mailer finishes the line and writes the next night's.
     board.writeLog(finished + next);
-    ASSERT_EQ(board.run({"/N", "/G", purge, history()}).exitCode, 0);
+    const ProgramRun after = board.run({"/N", "/G", purge, history()});
+    ASSERT_EQ(after.exitCode, 0) << after.output;
+    EXPECT_NE(after.output.find("Adding 3 lines (" + std::to_string(finished.size() + next.size()) +
+                                " bytes) of the log to " + db + "\r\n"),
+              std::string::npos)
+        << after.output;
     // Once, under the night it belongs to.
     const Traffic expected = {{{"1994-12-01", "B1"}, {42, 0}}, {{"1994-12-02", "B1"}, {1, 0}}};
     EXPECT_EQ(ledgerTraffic(db), expected);
@@ -215,18 +235,30 @@ TEST_F(HistoryRuns, ARunThePurgeCutInTwoStaysOnItsDay) {
   EXPECT_EQ(ledgerTraffic(db), expected);
 }
 
-TEST_F(HistoryRuns, RecordingChangesNeitherTheConsoleNorTheReport) {
+// The console says what the history took, after the report's line, and
+// nothing else changes; a run over a log the history has already taken
+// adds nothing.
+TEST_F(HistoryRuns, RecordingAddsOneConsoleLineAndLeavesTheReport) {
   MailWriter writer(3);
   const std::string log = writer.day(12, 1, 94, 50) + writer.day(12, 2, 94, 50);
   board.writeLog(log);
   const ProgramRun plain = board.run({"/N", "/G"});
   const std::string plainReport = board.report();
-  std::filesystem::remove(board.dir.at("BBS/QUOR.VEX"));
-  const ProgramRun recorded = board.run({"/N", "/G", history()});
-  EXPECT_EQ(recorded.exitCode, plain.exitCode);
-  EXPECT_EQ(recorded.output, plain.output);
-  EXPECT_EQ(board.report(), plainReport);
-  EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), log);
+  const std::size_t done = plain.output.find("Done:  ");
+  ASSERT_NE(done, std::string::npos) << plain.output;
+  const auto withLine = [&](std::size_t lines, std::size_t bytes) {
+    return plain.output.substr(0, done) + "Adding " + std::to_string(lines) + " lines (" + std::to_string(bytes) +
+           " bytes) of the log to " + db + "\r\n" + plain.output.substr(done);
+  };
+  const auto lines = static_cast<std::size_t>(std::count(log.begin(), log.end(), '\n'));
+  for (std::size_t bytes : {log.size(), std::size_t{0}}) {
+    std::filesystem::remove(board.dir.at("BBS/QUOR.VEX"));
+    const ProgramRun recorded = board.run({"/N", "/G", history()});
+    EXPECT_EQ(recorded.exitCode, plain.exitCode);
+    EXPECT_EQ(recorded.output, withLine(bytes == 0 ? 0 : lines, bytes));
+    EXPECT_EQ(board.report(), plainReport);
+    EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), log);
+  }
 }
 
 // With the history, the page's charts show the ledger's days, the nights
@@ -479,6 +511,9 @@ TEST_F(HistoryRuns, ViewsRefuseWithAMessageAndTheirExitCode) {
        "Bad value for --until: --until=3y\r\n--until takes a day YYYY-MM-DD, or 1 to 9999 days, weeks or months back: "
        "7d, 4w, 3m.\r\n\r\n"},
       {{"--show=days"}, 7, "A view of the traffic history needs --history=FILE.\r\n\r\n"},
+      {{"--history=" + missing, "--show=totals", "--json=" + board.dir.at("t.json")},
+       7,
+       "--show=totals does not take this option: --json=" + board.dir.at("t.json") + "\r\n\r\n"},
       {{"--history=" + other, "--show=silent"},
        6,
        "\r\nError reading history " + other + "\r\nnot a Quorvex traffic history of this version\r\n\r\n"},
@@ -490,6 +525,7 @@ TEST_F(HistoryRuns, ViewsRefuseWithAMessageAndTheirExitCode) {
     EXPECT_EQ(run.output, c.output);
   }
   EXPECT_FALSE(board.dir.exists("missing.db"));
+  EXPECT_FALSE(board.dir.exists("t.json"));
   EXPECT_FALSE(board.dir.exists("BBS/QUOR.VEX"));
   const ProgramRun text = board.run({"--history=" + board.dir.at("text.db"), "--show=days"});
   EXPECT_EQ(text.exitCode, 6);

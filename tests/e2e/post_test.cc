@@ -152,10 +152,12 @@ class PostedBoard : public ::testing::Test {
 TEST_F(PostedBoard, EchomailReachesTheAreaWithItsKludgesTheReportAndTheOriginTwice) {
   // Two runs straight after each other, most likely within one second; the
   // second erases the log after its post.
+  std::vector<std::string> consoles;
   for (const char* purge : {"/S", "/P"}) {
     const ProgramRun run =
         board.run({"/N", purge, "--post=" + inbound, "--post-address=2:250/10", "--post-area=STATS"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
+    consoles.push_back(run.output);
   }
   const std::vector<std::string> names = packetNames(inbound);
   ASSERT_EQ(names.size(), 3U);  // two packets and the serial note
@@ -164,6 +166,15 @@ TEST_F(PostedBoard, EchomailReachesTheAreaWithItsKludgesTheReportAndTheOriginTwi
     EXPECT_EQ(name.find_first_not_of("0123456789ABCDEF"), 8U) << name;
     EXPECT_TRUE(name.ends_with(".PKT")) << name;
   }
+  // Each run names its packet after the report's line; the serials grow, so
+  // the first run's packet sorts first.
+  const std::string writing = "Writing report to C:\\BBS\\QUOR.VEX. . .\r\n";
+  EXPECT_TRUE(consoles[0].ends_with(writing + "Posting packet " + names[0] + " to " + inbound +
+                                    "\r\nDone:  Processed 2 bases.\r\n\r\n"))
+      << consoles[0];
+  EXPECT_TRUE(consoles[1].ends_with(writing + "Posting packet " + names[1] + " to " + inbound +
+                                    "\r\nErasing C:\\BBS\\TELEMAIL.LOG\r\n\r\nDone:  Processed 2 bases.\r\n\r\n"))
+      << consoles[1];
   EXPECT_EQ(names[2], "QUORVEX.SEQ");
   EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), "<missing>");  // /P erased it after the post
 

@@ -13,7 +13,9 @@ comes, and lines written after the purge in the same mail run. Checked:
   mailer had finished, day by day and base by base: none lost, none twice;
 - every Monday's post, tossed by the README's crashmail line, holds the
   week's truth base by base, with a subject naming the week;
-- the console log has a dated line for every run.
+- the console log has a dated line for every run, and the lines and bytes
+  the nightly runs say the history added sum up to what the mailer wrote
+  (the stray Ctrl-Z, which ends the text and which /P drops, not counted).
 
 Usage: routine_month_test.py QUORVEX MKBOARD SOURCE_DIR
 """
@@ -116,6 +118,7 @@ with open(PATHS["/home/sysop/ftn/crashmail.prefs"], "w") as f:
 
 LOG = os.path.join(board, "TELEMAIL.LOG")
 written = {}  # (iso day, base) -> [inbound, outbound] of every finished line
+appended = [0, 0]  # lines and bytes of text the mailer wrote, the Ctrl-Z not counted
 seed = [20261102]
 
 
@@ -127,6 +130,9 @@ def draw(n):
 def append(data):
     with open(LOG, "ab") as f:
         f.write(data.encode("latin-1"))
+    text = data.replace("\x1a", "")
+    appended[0] += text.count("\n")
+    appended[1] += len(text)
 
 
 def header(when):
@@ -283,7 +289,8 @@ for n in range(28):
         append(traffic_line(day) + traffic_line(day))
     else:
         cron_run(nightly, at(day, "23:55"))
-        # After a Ctrl-Z the rest /P keeps may wait for the next night.
+        # A Ctrl-Z ends the text: the rest /P keeps after it waits for the
+        # next night, which adds it (checked exactly then).
         check_history(at(day, "23:55"), exact=n != 9)
 
 # The last Monday: the night before and the post.
@@ -302,6 +309,12 @@ with open(PATHS["/home/sysop/quorvex.out"], encoding="latin-1") as f:
 dated = re.findall(r"^\w{3} \w{3} +\d+ \d\d:\d\d:\d\d \w+ \d{4}$", console, re.M)
 if len(dated) != len(runs):
     fail("quorvex.out has %d dated lines for %d runs" % (len(dated), len(runs)))
+history_line = r"^Adding (\d+) lines \((\d+) bytes\) of the log to %s$" % re.escape(PATHS["/home/sysop/traffic.db"])
+added = re.findall(history_line, console, re.M)
+told = [sum(int(a[i]) for a in added) for i in (0, 1)]
+if len(added) != len(runs) - posts or told != appended:
+    fail("quorvex.out tells %d history runs adding %s lines and bytes; %d runs, %s written" %
+         (len(added), told, len(runs) - posts, appended))
 if os.listdir(os.path.join(work, "bad")):
     fail("crashmail put a message into BAD")
 shutil.rmtree(work)

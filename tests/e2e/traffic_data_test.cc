@@ -58,7 +58,7 @@ std::int64_t sumOf(const nlohmann::json& days, const char* field) {
   return sum;
 }
 
-TEST_F(DataBoard, TheSeriesAddUpToTheReportWhichStaysTheSame) {
+TEST_F(DataBoard, TheSeriesAddUpToTheReportWhichStaysTheSameAndEachFileHasItsLine) {
   for (std::uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {
     SCOPED_TRACE(seed);
     board.writeLog(randomLog(seed));
@@ -72,7 +72,14 @@ TEST_F(DataBoard, TheSeriesAddUpToTheReportWhichStaysTheSame) {
     const ProgramRun run =
         board.run({"/N", "/G", "/X:SKIP.LST", "--json=out/run.json", "--csv=out/run.csv", "--html=out/run.html"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(run.output, plain.output);
+    // The console adds a line for each file, after the report's.
+    std::string console = plain.output;
+    const std::size_t afterReport = console.find(". . .\r\nDone:");
+    ASSERT_NE(afterReport, std::string::npos) << console;
+    console.insert(afterReport + 7,
+                   "Writing JSON data to out/run.json. . .\r\nWriting CSV data to out/run.csv. . .\r\n"
+                   "Writing traffic page to out/run.html. . .\r\n");
+    EXPECT_EQ(run.output, console);
     EXPECT_EQ(board.report(), report);
 
     const nlohmann::json doc = nlohmann::json::parse(board.dir.read("BBS/out/run.json"));

@@ -108,6 +108,10 @@ TEST(ViewSettings, OptionsTheViewDoesNotUseAndReversedRangesAreRefused) {
       {{"--show=totals", "--days=3"}, "--show=totals does not take this option: --days=3"},
       {{"--show=totals", "--silent=5"}, "--show=totals does not take this option: --silent=5"},
       {{"--show=silent", "--top=5"}, "--show=silent does not take this option: --top=5"},
+      // A view writes no data file of a run.
+      {{"--show=totals", "--json=t.json"}, "--show=totals does not take this option: --json=t.json"},
+      {{"--csv=t.csv", "--show=days"}, "--show=days does not take this option: --csv=t.csv"},
+      {{"--show=silent", "--format=csv", "--html=t.html"}, "--show=silent does not take this option: --html=t.html"},
       {{"--show=totals", "--since=2026-12-10", "--until=2026-12-01"},
        "The range ends before it starts: 2026-12-10 to 2026-12-01"},
       // Counted back from today, 2026-12-18.
