@@ -2,10 +2,12 @@
 // purging runs whose ledger holds exactly what the mail processor wrote,
 // runs killed at random moments, a failed commit, the views' refusals, and
 // the report and console unchanged by recording.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -278,6 +280,9 @@ TEST_F(HistoryRuns, ThePageOfTheHistoryShowsCp437NamesOnceAndItsUndatedTraffic) 
 // The run is killed at random moments while it adds a long log: the ledger
 // is always the one before the run or the one after it, never between.
 TEST_F(HistoryRuns, AKilledRunLeavesTheLedgerBeforeOrAfter) {
+#ifdef _WIN32
+  GTEST_SKIP() << "kills its runs with fork and SIGKILL, POSIX's";
+#else
   MailWriter writer(77);
   std::string first;
   for (unsigned day = 1; day <= 5; ++day) first += writer.day(11, day, 94, 200);
@@ -340,12 +345,16 @@ TEST_F(HistoryRuns, AKilledRunLeavesTheLedgerBeforeOrAfter) {
   }
   std::printf("killed runs: %d left the ledger before, %d after (a whole run took %lld ms)\n", sawBefore, sawAfter,
               static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+#endif
 }
 
 // A commit the disk refuses (here a file size limit the database may not
 // grow past): the run ends with the I/O error naming the database, the log
 // is kept and the ledger is as it was.
 TEST_F(HistoryRuns, AFailedCommitKeepsTheLogAndTheLedger) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a file size limit (bash's ulimit -f), which Windows does not have";
+#else
   MailWriter writer(8);
   board.writeLog(writer.day(12, 1, 94, 20));
   ASSERT_EQ(board.run({"/N", "/G", "/P", history()}).exitCode, 0);
@@ -362,9 +371,10 @@ TEST_F(HistoryRuns, AFailedCommitKeepsTheLogAndTheLedger) {
                   programPath(), "/N", "/G", "/P", history()},
                  options);
   EXPECT_EQ(run.exitCode, 6) << run.output;
-  EXPECT_NE(run.output.find("Error writing history " + db + "\r\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Error writing history " + board.shown(db) + "\r\n"), std::string::npos) << run.output;
   EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), log);
   EXPECT_EQ(board.dir.read("ledger.db"), ledger);
+#endif
 }
 
 // A traffic row the database refuses, while the scan hands the window's
@@ -390,7 +400,7 @@ TEST_F(HistoryRuns, ARefusedRowKeepsTheLogAndTheLedger) {
     if (!to.empty()) args.push_back(to);
     const ProgramRun run = board.run(args);
     EXPECT_EQ(run.exitCode, 6) << run.output;
-    EXPECT_NE(run.output.find("Error writing history " + db + "\r\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Error writing history " + board.shown(db) + "\r\n"), std::string::npos) << run.output;
     EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), log);
     EXPECT_EQ(board.dir.read("ledger.db"), ledger);
   }
@@ -417,7 +427,7 @@ TEST_F(HistoryRuns, ADamagedHistoryEndsWithTheWriteError) {
     const ProgramRun run = board.run({"/N", "/G", "/P", history()});
     EXPECT_EQ(run.exitCode, 6) << run.output << run.errors;
     EXPECT_EQ(run.errors, "");
-    EXPECT_NE(run.output.find("Error writing history " + db + "\r\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Error writing history " + board.shown(db) + "\r\n"), std::string::npos) << run.output;
     EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), log);
     EXPECT_TRUE(board.report() == report) << "the report was appended";
   }
@@ -435,9 +445,10 @@ TEST_F(HistoryRuns, AnotherBoardsRunOnTheHistoryIsRefused) {
   other.writeLog(log);
   const ProgramRun run = other.run({"/N", "/G", "/P", history()});
   EXPECT_EQ(run.exitCode, 7);
-  EXPECT_NE(run.output.find("The history " + db + " belongs to the board of " +
-                            std::filesystem::canonical(board.dir.at("BBS/STATUS.DAT")).string() + ".\r\n\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      run.output.find("The history " + other.shown(db) + " belongs to the board of " +
+                      other.shown(std::filesystem::canonical(board.dir.at("BBS/STATUS.DAT")).string()) + ".\r\n\r\n"),
+      std::string::npos)
       << run.output;
   EXPECT_EQ(other.dir.read("BBS/TELEMAIL.LOG"), log);
   EXPECT_EQ(other.report(), "<missing>");
@@ -460,8 +471,12 @@ TEST_F(HistoryRuns, ViewsRefuseWithAMessageAndTheirExitCode) {
     std::string output;
   };
   const std::string missing = board.dir.at("missing.db");
+  // Both as the run's output shows them (on Windows the board's directory
+  // is its drive C:).
+  const std::string missingShown = board.shown(missing);
+  const std::string otherShown = board.shown(other);
   const std::vector<Case> cases = {
-      {{"--history=" + missing, "--show=days"}, 7, "No traffic history in " + missing + " yet.\r\n\r\n"},
+      {{"--history=" + missing, "--show=days"}, 7, "No traffic history in " + missingShown + " yet.\r\n\r\n"},
       {{"--history=" + missing, "--show=weeks"},
        7,
        "Bad value for --show: --show=weeks\r\n--show takes days, totals or silent.\r\n\r\n"},
@@ -476,7 +491,7 @@ TEST_F(HistoryRuns, ViewsRefuseWithAMessageAndTheirExitCode) {
       {{"--show=days"}, 7, "A view of the traffic history needs --history=FILE.\r\n\r\n"},
       {{"--history=" + other, "--show=silent"},
        6,
-       "\r\nError reading history " + other + "\r\nnot a Quorvex traffic history of this version\r\n\r\n"},
+       "\r\nError reading history " + otherShown + "\r\nnot a Quorvex traffic history of this version\r\n\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
@@ -536,6 +551,9 @@ TEST_F(HistoryRuns, HandEditedRowsNeitherStopTheViewsNorReachTheTerminalRaw) {
 // read: each name's row, never a matrix of every name and day, so a process
 // limited to 64 MiB writes it whole.
 TEST_F(HistoryRuns, ATenYearDaysViewOfFiveThousandNamesIsWrittenAsItIsRead) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a data limit (RLIMIT_DATA), which Windows does not have";
+#else
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "a sanitizer's own memory does not fit a data limit";
 #else
@@ -562,11 +580,15 @@ TEST_F(HistoryRuns, ATenYearDaysViewOfFiveThousandNamesIsWrittenAsItIsRead) {
     EXPECT_NE(run.output.find("N4999"), std::string::npos);
   }
 #endif
+#endif
 }
 
 // Totals of a million names held in a process limited to 32 MiB: the view
 // ends with its message and exit code, never with an abort.
 TEST_F(HistoryRuns, AViewOutOfMemorySaysSo) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a data limit (RLIMIT_DATA), which Windows does not have";
+#else
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "a sanitizer's own memory does not fit a data limit";
 #else
@@ -589,6 +611,7 @@ TEST_F(HistoryRuns, AViewOutOfMemorySaysSo) {
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.errors, "");
   EXPECT_TRUE(run.output.ends_with("\r\n\r\nOut of memory\r\n\r\n")) << run.output.substr(0, 300);
+#endif
 #endif
 }
 

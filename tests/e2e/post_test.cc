@@ -3,9 +3,13 @@
 // imported is read back field by field and line by line.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <sys/file.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -45,6 +49,14 @@ StoredMessage readStored(const std::string& bytes) {
   if (start < text.size()) m.lines.push_back(text.substr(start));
   return m;
 }
+
+// Debian's crashmail is a Linux program: the Windows build's suite, run
+// under wine, cannot start it.
+#ifdef _WIN32
+constexpr bool kTosserRuns = false;
+#else
+constexpr bool kTosserRuns = true;
+#endif
 
 // crashmail with one address, a netmail area and the STATS echo, each a
 // directory of *.msg files, and a BAD area for what it cannot place.
@@ -127,7 +139,7 @@ std::string msgidSerial(const std::string& line, const std::string& address) {
 
 std::vector<std::string> packetNames(const std::string& dir) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -150,6 +162,7 @@ class PostedBoard : public ::testing::Test {
 };
 
 TEST_F(PostedBoard, EchomailReachesTheAreaWithItsKludgesTheReportAndTheOriginTwice) {
+  if (!kTosserRuns) GTEST_SKIP() << "tosses with Debian's crashmail, a Linux program";
   // Two runs straight after each other, most likely within one second; the
   // second erases the log after its post.
   for (const char* purge : {"/S", "/P"}) {
@@ -192,6 +205,7 @@ TEST_F(PostedBoard, EchomailReachesTheAreaWithItsKludgesTheReportAndTheOriginTwi
 }
 
 TEST_F(PostedBoard, NetmailCarriesIntlAndThePointsBetweenTwoPoints) {
+  if (!kTosserRuns) GTEST_SKIP() << "tosses with Debian's crashmail, a Linux program";
   struct Case {
     std::vector<std::string> options;
     std::string tosser;  // its address
@@ -239,6 +253,7 @@ TEST_F(PostedBoard, NetmailCarriesIntlAndThePointsBetweenTwoPoints) {
 }
 
 TEST(PostLargeReport, SplitsInTwoMessagesFromAPointWithNumberedSubjects) {
+  if (!kTosserRuns) GTEST_SKIP() << "tosses with Debian's crashmail, a Linux program";
   E2eBoard board("Big Board");
   std::string log = "----------  Mon 05 Dec 94 02:00:07  Mail run started\r\n";
   for (int i = 0; i < 200; ++i) {
@@ -289,6 +304,7 @@ TEST(PostLargeReport, SplitsInTwoMessagesFromAPointWithNumberedSubjects) {
 // same serial was used last: the second post takes the number after the
 // first's, in the same second or not.
 TEST_F(PostedBoard, SerialsNeverRepeatForTheAddressAcrossDirectories) {
+  if (!kTosserRuns) GTEST_SKIP() << "tosses with Debian's crashmail, a Linux program";
   const std::string second = board.dir.mkdir("INBOUND2");
   std::vector<std::string> serials;
   for (const std::string& dir : {inbound, second}) {
@@ -309,6 +325,9 @@ TEST_F(PostedBoard, SerialsNeverRepeatForTheAddressAcrossDirectories) {
 // disk) stops the post for the lock's wait of ten seconds, not for ever:
 // the history and the log it holds meanwhile are let go unchanged.
 TEST_F(PostedBoard, ADirectoryHeldByAWedgedRunFailsOpeningAfterTheWait) {
+#ifdef _WIN32
+  GTEST_SKIP() << "holds the directory with flock; the Windows build holds it by a lock file of its own";
+#else
   const int holder = ::open(inbound.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
@@ -324,9 +343,11 @@ TEST_F(PostedBoard, ADirectoryHeldByAWedgedRunFailsOpeningAfterTheWait) {
   const ProgramRun look = board.run({"--show=totals", "--history=" + board.dir.at("history.db")});
   EXPECT_EQ(look.exitCode, 7) << look.output;
   EXPECT_NE(look.output.find("No traffic history in "), std::string::npos) << look.output;
+#endif
 }
 
 TEST(PostHostileNames, EveryRowAndTheOriginReachTheAreaAsText) {
+  if (!kTosserRuns) GTEST_SKIP() << "tosses with Debian's crashmail, a Linux program";
   // A null byte and a ^A in the board's name (the origin by default), a
   // base named as a tosser's SEEN-BY line, one with a CR, one starting with ^A.
   E2eBoard board(
@@ -383,12 +404,15 @@ TEST_F(PostedBoard, APacketThatCannotBeWrittenEndsTheRunAndKeepsTheLog) {
   ASSERT_EQ(::chmod(board.dir.mkdir("STATE").c_str(), 0777), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
+#ifdef _WIN32
+    if (c.unprivileged) continue;  // no other user to run as, and no owner's mode to keep one out
+#endif
     std::filesystem::remove(board.dir.at("BBS/QUOR.VEX"));
     const ProgramRun run = board.run({"/P", "--post=" + c.dir, "--post-address=2:250/10"}, c.unprivileged);
     EXPECT_EQ(run.exitCode, 6);
     // Found before the report is written, so that the log is kept whole.
-    EXPECT_TRUE(run.output.ends_with("Reading C:\\BBS\\DATA\\BOARDS.DAT . . .\r\n\r\n\r\nError writing " + c.shown +
-                                     "\r\n\r\n"))
+    EXPECT_TRUE(run.output.ends_with("Reading C:\\BBS\\DATA\\BOARDS.DAT . . .\r\n\r\n\r\nError writing " +
+                                     board.shown(c.shown) + "\r\n\r\n"))
         << run.output;
     EXPECT_NE(board.dir.read("BBS/TELEMAIL.LOG"), "<missing>");
     EXPECT_EQ(board.report(), "<missing>");
@@ -399,6 +423,7 @@ TEST_F(PostedBoard, APacketThatCannotBeWrittenEndsTheRunAndKeepsTheLog) {
 // The weekly figures come from the history: a view run takes the POST* keys
 // of its "@" file, prints the view as ever and posts the same text.
 TEST_F(PostedBoard, AViewOfTheHistoryIsPostedAsItIsPrinted) {
+  if (!kTosserRuns) GTEST_SKIP() << "tosses with Debian's crashmail, a Linux program";
   const std::string history = "--history=" + board.dir.at("traffic.db");
   ASSERT_EQ(board.run({"/N", history}).exitCode, 0);
   board.dir.write("BBS/POST.CFG", "POSTDIR=" + inbound + "\r\nPOSTADDRESS=2:250/10@fidonet\r\nPOSTAREA=STATS\r\n");
@@ -447,6 +472,7 @@ TEST_F(PostedBoard, AViewOfTheHistoryIsPostedAsItIsPrinted) {
 // Colour codes are the board's own: the echo gets plain names whatever /S
 // says, while the report appended keeps them.
 TEST(PostColours, APostedReportCarriesNoColourCodes) {
+  if (!kTosserRuns) GTEST_SKIP() << "tosses with Debian's crashmail, a Linux program";
   E2eBoard board("Colour Board");
   board.addBase("^3Retro^5Computing", "RETRO", kEchoMail);
   board.writeLog(
