@@ -18,6 +18,12 @@
 
 #include "core/version.h"
 #include "support/e2e_board.h"
+#ifdef _WIN32
+#include <chrono>
+#include <optional>
+
+#include "platform/win32_host.h"
+#endif
 
 namespace qv::test {
 namespace {
@@ -326,24 +332,32 @@ TEST_F(PostedBoard, SerialsNeverRepeatForTheAddressAcrossDirectories) {
 // the history and the log it holds meanwhile are let go unchanged.
 TEST_F(PostedBoard, ADirectoryHeldByAWedgedRunFailsOpeningAfterTheWait) {
 #ifdef _WIN32
-  GTEST_SKIP() << "holds the directory with flock; the Windows build holds it by a lock file of its own";
+  // The Windows build holds a directory by a lock file of its own, named
+  // after the directory's identity: the test holds it as a run does.
+  std::optional<platform::HostFile> holder = platform::win32::holdDirectory(
+      platform::win32::longPath(platform::win32::wideFromAnsi(inbound)), std::chrono::milliseconds(0));
+  ASSERT_TRUE(holder && holder->isOpen());
 #else
   const int holder = ::open(inbound.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+#endif
   const std::string log = board.dir.read("BBS/TELEMAIL.LOG");
   const ProgramRun run =
       board.run({"/P", "--post=" + inbound, "--post-address=2:250/10", "--history=" + board.dir.at("history.db")});
+#ifdef _WIN32
+  holder->close();
+#else
   ::close(holder);
+#endif
   EXPECT_EQ(run.exitCode, 6);
-  EXPECT_TRUE(run.output.ends_with("\r\n\r\nError opening " + inbound + "\r\n\r\n")) << run.output;
+  EXPECT_TRUE(run.output.ends_with("\r\n\r\nError opening " + board.shown(inbound) + "\r\n\r\n")) << run.output;
   EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), log);
   EXPECT_TRUE(packetNames(inbound).empty());
   // The history was let go with nothing of the run in it: a look finds no run.
   const ProgramRun look = board.run({"--show=totals", "--history=" + board.dir.at("history.db")});
   EXPECT_EQ(look.exitCode, 7) << look.output;
   EXPECT_NE(look.output.find("No traffic history in "), std::string::npos) << look.output;
-#endif
 }
 
 TEST(PostHostileNames, EveryRowAndTheOriginReachTheAreaAsText) {
