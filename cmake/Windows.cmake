@@ -6,6 +6,7 @@
 # counterpart; the drive map has none, Windows having drive letters itself.
 set(quorvex_win32_sources
   clock.cc=win32_clock.cc drive_map.cc= host_file.cc=win32_host_file.cc host_output.cc=win32_host_output.cc
+  host_path.cc=win32_host_path.cc
   posix_file_system.cc=win32_file_system.cc processors.cc=win32_processors.cc signals.cc=win32_signals.cc
   spool_dir.cc=win32_spool_dir.cc file_place.cc=win32_file_place.cc leftovers.cc=win32_leftovers.cc
   user_state.cc=win32_user_state.cc)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/leftovers.h"
 #include "platform/win32_host.h"
 
 namespace qv::platform {
@@ -154,9 +155,24 @@ std::int64_t copyFrom(const HostFile& from, std::uint64_t offset, HostFile& to) 
   }
 }
 
+// The names of the files a purge makes beside the log: the log moved aside
+// to be erased, or its rest while it is copied.
+const TemporaryName kBesideLog{.prefix = ".quorvex-", .suffix = "-", .counted = true};
+
 // A name for a new file beside host that no file has yet.
 std::wstring besideName(const std::string& host, int attempt) {
-  return wide(parentOf(host) + "\\.quorvex-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(attempt));
+  return wide(parentOf(host) + "\\" + kBesideLog.forThisProcess(static_cast<unsigned>(attempt)));
+}
+
+// What purges killed part way left beside the log at host: a log moved
+// aside (its traffic reported) or a partial copy of its rest (the log
+// itself still whole).
+void removeLeftoversBeside(const std::string& host) {
+  HANDLE dir = ::CreateFileW(wide(parentOf(host)).c_str(), FILE_LIST_DIRECTORY, kShareAll, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (dir == INVALID_HANDLE_VALUE) return;
+  const HostFile listing(win32::descriptorFor(dir, _O_RDONLY));
+  if (listing.isOpen()) removeLeftovers(listing.descriptor(), kBesideLog);
 }
 
 // The new file at aside takes the place of the log at host, while the run
@@ -432,6 +448,7 @@ std::int64_t Win32FileSystem::dropFront(std::string_view path, const HostFile& o
     return now && idOf(*now) == expected;
   };
 
+  removeLeftoversBeside(host);
   // The log is moved aside (to be erased), or its rest copied to a new file
   // beside it; either name is one no file has.
   HostFile rest;

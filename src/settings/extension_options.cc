@@ -11,6 +11,7 @@
 #include "fidonet/packed_message.h"
 #include "fidonet/packet_header.h"
 #include "fidonet/report_post.h"
+#include "platform/host_path.h"
 #include "text/text_ops.h"
 
 namespace qv {
@@ -43,13 +44,10 @@ bool takeText(std::string_view value, std::string& field, std::size_t max) {
   return true;
 }
 
-// A host path: any text but one that looks like a DOS path (a drive letter
-// and colon, or a backslash), which the host would take as a file's name.
+// A host path (platform/host_path.h): on POSIX any text but one that looks
+// like a DOS path, which the host would take as a file's name.
 bool takePath(std::string_view value, std::string& field) {
-  if (value.empty() || value.find('\\') != std::string_view::npos) return false;
-  const bool driveLetter = value.size() >= 2 && value[1] == ':' &&
-                           ((value[0] >= 'A' && value[0] <= 'Z') || (value[0] >= 'a' && value[0] <= 'z'));
-  if (driveLetter) return false;
+  if (!platform::isHostPath(value)) return false;
   field = value;
   return true;
 }
@@ -108,7 +106,6 @@ constexpr int kMostDays = 3660;
 constexpr int kMostRows = 100000;
 
 // What each kind of value accepts, as a "Bad value" message shows it.
-constexpr std::string_view kHostPathForm = "a path on this host, with no drive letter and no backslash";
 constexpr std::string_view kAddressForm = "an address Z:N/F or Z:N/F.P";
 constexpr std::string_view kDayForm = "a day YYYY-MM-DD, or 1 to 9999 days, weeks or months back: 7d, 4w, 3m";
 
@@ -149,16 +146,16 @@ struct Option {
 constexpr std::array<Option, 21> kOptions = {{
     {"json", "", "--json=FILE            Also write the run's traffic as JSON to FILE.",
      [](std::string_view v, ExtensionSettings& s) { return takePath(v, s.jsonPath); },
-     [] { return std::string(kHostPathForm); }},
+     [] { return std::string(platform::hostPathForm()); }},
     {"csv", "", "--csv=FILE             Also write a CSV row per day and base with traffic to FILE.",
      [](std::string_view v, ExtensionSettings& s) { return takePath(v, s.csvPath); },
-     [] { return std::string(kHostPathForm); }},
+     [] { return std::string(platform::hostPathForm()); }},
     {"html", "", "--html=FILE            Also write a web page of the run's traffic to FILE.",
      [](std::string_view v, ExtensionSettings& s) { return takePath(v, s.htmlPath); },
-     [] { return std::string(kHostPathForm); }},
+     [] { return std::string(platform::hostPathForm()); }},
     {"post", "POSTDIR", "--post=DIR             Also post the report as a FidoNet packet into DIR.",
      [](std::string_view v, ExtensionSettings& s) { return takePath(v, s.post.dir); },
-     [] { return std::string(kHostPathForm); }},
+     [] { return std::string(platform::hostPathForm()); }},
     {"post-address", "POSTADDRESS", "--post-address=Z:N/F.P The board's own address (needed by --post).",
      [](std::string_view v, ExtensionSettings& s) { return takeAddress(v, s.post.address); },
      [] { return std::string(kAddressForm); }},
@@ -185,7 +182,7 @@ constexpr std::array<Option, 21> kOptions = {{
      [] { return wordForm(fidonet::kMaxPasswordLength); }},
     {"history", "", "--history=FILE         Also add the log's traffic to the database FILE.",
      [](std::string_view v, ExtensionSettings& s) { return takePath(v, s.historyPath); },
-     [] { return std::string(kHostPathForm); }},
+     [] { return std::string(platform::hostPathForm()); }},
     {"show", "", "--show=VIEW            Show the history instead: days, totals or silent.",
      [](std::string_view v, ExtensionSettings& s) { return takeWordOf(v, kViews, s.view.show); },
      [] { return wordsForm(kViews); }},

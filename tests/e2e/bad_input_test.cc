@@ -269,7 +269,7 @@ TEST(BadInput, EveryDamagedBoardEndsWithACodeAndItsMessage) {
   for (const Damage& c : cases) {
     SCOPED_TRACE(c.what);
     E2eBoard board;
-    board.dir.write("BBS/STATUS.DAT", c.status);
+    board.dir.write("BBS/STATUS.DAT", board.nativeStatus(c.status));
     board.writeBoards(c.boards);
     board.writeLog(c.log);
     std::vector<std::string> args = c.args;
@@ -324,9 +324,11 @@ TEST(BadInput, MisreadCommandLinesNeverTouchTheLog) {
       {{"/P", "--history=traffic.db", "--since=7d"},
        7,
        "\r\n\r\nOnly a view of the history (--show) takes this option: --since=7d\r\n\r\n"},
+#ifndef _WIN32  // where a DOS path is a host path too
       {{"/P", "--history=C:\\TG\\TRAFFIC.DB"},
        7,
        "\r\n\r\nBad value for --history: --history=C:\\TG\\TRAFFIC.DB\r\n--history takes a path on this host"},
+#endif
       {{"@C:/BBS/sysop/post.cfg"}, 0, "\r\n^3Fido^5 Sysops "},
       {{"/N@C:/BBS/sysop/post.cfg"}, 0, "\r\n^3Fido^5 Sysops "},
   };

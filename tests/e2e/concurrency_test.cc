@@ -2,13 +2,16 @@
 // jobs at once, or a run that finds another writer holding the report): each
 // run completes, and the file holds its history followed by whole reports,
 // none of them interleaved with another.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <latch>
 #include <string>
@@ -20,6 +23,7 @@
 namespace qv::test {
 namespace {
 
+#ifndef _WIN32
 // True once the kernel lists a process waiting for a lock on the file with
 // that inode ("->" marks a blocked request in /proc/locks); false when none
 // shows within a minute.
@@ -34,6 +38,7 @@ bool someoneWaitsForLock(ino_t inode) {
   }
   return false;
 }
+#endif
 
 // count runs of the program with args on board, let go at the same moment.
 std::vector<ProgramRun> runAtOnce(const E2eBoard& board, int count, const std::vector<std::string>& args) {
@@ -82,6 +87,9 @@ TEST(ConcurrentRuns, SixteenRunsAppendSixteenWholeReports) {
 // A run that finds the report held by another writer waits for it, and
 // only then appends its one whole report.
 TEST(ConcurrentRuns, ARunWaitsForTheReportLockThenAppendsOneReport) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a lock's waiters are seen in Linux's /proc/locks; Windows lists none";
+#else
   E2eBoard board("Patient Board");
   board.addBase("Fido Sysops", "FIDOSYS", kEchoMail);
   board.writeLog("----------  Mon 05 Dec 94 02:00:07  Mail run started\r\n  Inbound  (FIDOSYS) - 3 of 3 tossed\r\n");
@@ -106,6 +114,7 @@ TEST(ConcurrentRuns, ARunWaitsForTheReportLockThenAppendsOneReport) {
   waiting.join();
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(board.report(), history + report);
+#endif
 }
 
 // Four /P runs started together on one log take turns from scan to purge:
@@ -117,7 +126,7 @@ TEST(ConcurrentRuns, PurgingRunsOnOneLogTakeTurns) {
   board.writeLog("----------  Mon 05 Dec 94 02:00:07  Mail run started\r\n  Inbound  (FIDOSYS) - 3 of 3 tossed\r\n");
   ASSERT_EQ(board.run({}).exitCode, 0);
   const std::string report = board.report();
-  ::unlink(board.dir.at("BBS/QUOR.VEX").c_str());
+  std::filesystem::remove(board.dir.at("BBS/QUOR.VEX"));
 
   const std::vector<ProgramRun> runs = runAtOnce(board, 4, {"/P"});
 

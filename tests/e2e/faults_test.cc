@@ -7,17 +7,30 @@
 // everything), else as the user who runs the suite.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <sys/file.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/e2e_board.h"
+
+#ifdef _WIN32
+#include "platform/host_file.h"
+
+// The C runtime's nearest to a descriptor no child inherits; its bytes
+// stay as they are, not a text file's.
+#define O_CLOEXEC (O_NOINHERIT | O_BINARY)
+#endif
 
 namespace qv::test {
 namespace {
@@ -26,6 +39,15 @@ const std::string& kClosing = E2eBoard::kClosing;
 const std::string kReading = "Reading C:\\BBS\\STATUS.DAT . . .\r\nReading C:\\BBS\\DATA\\BOARDS.DAT . . .\r\n";
 const std::string kProcessing = "Processing C:\\BBS\\TELEMAIL.LOG . . .\r\n";
 const std::string kWriting = "Writing report to C:\\BBS\\QUOR.VEX. . .\r\n";
+
+// write(2) of all of text, as the C runtime of either host takes a count.
+long writeAll(int fd, const std::string& text) {
+#ifdef _WIN32
+  return ::write(fd, text.data(), static_cast<unsigned>(text.size()));
+#else
+  return ::write(fd, text.data(), text.size());
+#endif
+}
 
 std::string ioError(const std::string& operation, const std::string& name) {
   return "\r\n\r\nError " + operation + " " + name + "\r\n\r\n";
@@ -74,6 +96,9 @@ class FaultBoard : public ::testing::Test {
 // The report on a device that is always full (D: is the host's /dev): the
 // write fails, and nothing is purged.
 TEST_F(FaultBoard, AReportOnAFullDeviceFailsWritingAndKeepsTheLog) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs the host's /dev/full as a DOS drive: a drive map, which Windows does not take";
+#else
   board.moreDrives = ";D=/dev";
   for (bool unprivileged : {false, true}) {
     ProgramRun run = board.run({"/P", "/R:D:\\FULL"}, unprivileged);
@@ -82,6 +107,7 @@ TEST_F(FaultBoard, AReportOnAFullDeviceFailsWritingAndKeepsTheLog) {
                               ioError("writing", "D:\\FULL"));
     EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), kLog);
   }
+#endif
 }
 
 const std::string kHistory = "last month's report\r\n";
@@ -90,6 +116,9 @@ const std::string kHistory = "last month's report\r\n";
 // report is cut back to what it held, so the next report follows it
 // directly; the log stays.
 TEST_F(FaultBoard, AFailedAppendLeavesNoFragment) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a file size limit (RLIMIT_FSIZE), which Windows does not have";
+#else
   board.dir.write("BBS/QUOR.VEX", kHistory);
   ProgramOptions options;
   options.fileSizeLimit = static_cast<long>(kHistory.size()) + 48;
@@ -100,6 +129,7 @@ TEST_F(FaultBoard, AFailedAppendLeavesNoFragment) {
             E2eBoard::kBanner + kReading + kProcessing + kWriting + ioError("writing", "C:\\BBS\\QUOR.VEX"));
   EXPECT_EQ(board.report(), kHistory);
   EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), kLog);
+#endif
 }
 
 TEST_F(FaultBoard, AReportTheRunMayNotWriteIsLeftUntouched) {
@@ -108,8 +138,12 @@ TEST_F(FaultBoard, AReportTheRunMayNotWriteIsLeftUntouched) {
   for (bool unprivileged : {false, true}) {
     expectReportLeftUntouched("read-only report", &kHistory, 0444, 0777, unprivileged);
   }
-  // No write bit for the one who runs it, owner or not.
+#ifndef _WIN32
+  // No write bit for the one who runs it, owner or not (Windows has no
+  // such mode for a directory: its read-only attribute does not stop a new
+  // file).
   expectReportLeftUntouched("no report, directory not writable", nullptr, 0, 0555);
+#endif
 }
 
 TEST_F(FaultBoard, AReportOwnedByAnotherUserIsLeftUntouched) {
@@ -119,6 +153,9 @@ TEST_F(FaultBoard, AReportOwnedByAnotherUserIsLeftUntouched) {
 }
 
 TEST_F(FaultBoard, AnUnreadableInputFileFailsOpening) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a file its owner may not read: a POSIX file mode";
+#else
   openBoardDirectory();
   board.dir.write("BBS/SKIP.LST", "NOTHING\r\n");
   board.dir.write("BBS/RUN.CFG", "DONETMAIL=YES\r\n");
@@ -149,6 +186,7 @@ TEST_F(FaultBoard, AnUnreadableInputFileFailsOpening) {
     EXPECT_EQ(board.report(), "<missing>") << c.file;
     EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), kLog) << c.file;
   }
+#endif
 }
 
 TEST_F(FaultBoard, BoardFilesCutShortFailReadingBeforeAnyReport) {
@@ -207,20 +245,35 @@ TEST_F(FaultBoard, ALogCutShortCountsWhatIsThere) {
 // changed the log and the lock is let go: the race between the scan and
 // the purge, made to happen every time.
 ProgramRun runPausedAfterScan(const E2eBoard& board, const std::function<void()>& act, bool release = true) {
+#ifdef _WIN32
+  // Windows has no flock: the report's lock is taken as a run takes it.
+  platform::HostFile report(::open(board.dir.at("BBS/QUOR.VEX").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+  EXPECT_TRUE(report.isOpen());
+  EXPECT_TRUE(report.lockExclusive(std::chrono::milliseconds(0)));
+#else
   int report = ::open(board.dir.at("BBS/QUOR.VEX").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   EXPECT_GE(report, 0);
   EXPECT_EQ(::flock(report, LOCK_EX), 0);
+#endif
   bool acted = false;
   ProgramOptions options;
   options.onOutput = [&](const std::string& output) {
     if (acted || output.find("Writing report to") == std::string::npos) return;
     acted = true;
     act();
+#ifdef _WIN32
+    if (release) report.close();
+#else
     if (release) ::flock(report, LOCK_UN);
+#endif
   };
   ProgramRun run = board.run({"/P"}, options);
   EXPECT_TRUE(acted);
+#ifdef _WIN32
+  report.close();
+#else
   ::close(report);
+#endif
   return run;
 }
 
@@ -240,21 +293,31 @@ TEST_F(FaultBoard, ThePurgeDropsExactlyWhatTheScanRead) {
       {"lines appended meanwhile stay",
        [&] {
          int fd = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-         EXPECT_EQ(::write(fd, more.data(), more.size()), static_cast<ssize_t>(more.size()));
+         EXPECT_EQ(writeAll(fd, more), static_cast<long>(more.size()));
          ::close(fd);
        },
        "Keeping " + std::to_string(more.size()) + " unread bytes in C:\\BBS\\TELEMAIL.LOG\r\n\r\n" +
            "Done:  Processed 2 bases.\r\n\r\n",
        more},
-      {"a log erased meanwhile is not erased again", [&] { ::unlink(log.c_str()); }, erasing, "<missing>"},
+#ifndef _WIN32  // under wine an erased log keeps its name while the run has it open; none replaces it
+      {"a log erased meanwhile is not erased again", [&] { EXPECT_EQ(::unlink(log.c_str()), 0); }, erasing,
+       "<missing>"},
       {"a log replaced meanwhile is left alone",
        [&] {
          board.dir.write("BBS/NEW.LOG", more);
-         ::rename(board.dir.at("BBS/NEW.LOG").c_str(), log.c_str());
+         std::error_code failed;  // over the log: std::filesystem replaces on either host
+         std::filesystem::rename(board.dir.at("BBS/NEW.LOG"), log, failed);
+         EXPECT_FALSE(failed) << failed.message();
        },
        erasing, more},
+#endif
       {"a log renamed meanwhile is left alone",
-       [&] { ::rename(log.c_str(), board.dir.at("BBS/TELEMAIL.OLD").c_str()); }, erasing, "<missing>"},
+       [&] {
+         std::error_code failed;
+         std::filesystem::rename(log, board.dir.at("BBS/TELEMAIL.OLD"), failed);
+         EXPECT_FALSE(failed) << failed.message();
+       },
+       erasing, "<missing>"},
   };
   for (const Case& c : cases) {
     board.writeLog(kLog);
@@ -288,7 +351,7 @@ TEST_F(FaultBoard, ThePurgeNeverTakesTheLogFromAWriterThatHoldsItOpen) {
     std::thread closing;
     ProgramRun run = runPausedAfterScan(board, [&] {
       writer = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-      EXPECT_EQ(::write(writer, more.data(), more.size()), static_cast<ssize_t>(more.size()));
+      EXPECT_EQ(writeAll(writer, more), static_cast<long>(more.size()));
       if (letsGo) {
         closing = std::thread([&] {
           std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -300,7 +363,7 @@ TEST_F(FaultBoard, ThePurgeNeverTakesTheLogFromAWriterThatHoldsItOpen) {
     if (closing.joinable()) closing.join();
     if (writer >= 0) {
       // The mail run goes on writing through the handle it kept.
-      EXPECT_EQ(::write(writer, more.data(), more.size()), static_cast<ssize_t>(more.size()));
+      EXPECT_EQ(writeAll(writer, more), static_cast<long>(more.size()));
       ::close(writer);
     }
     EXPECT_EQ(board.report(), report);

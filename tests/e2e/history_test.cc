@@ -2,10 +2,12 @@
 // purging runs whose ledger holds exactly what the mail processor wrote,
 // runs killed at random moments, a failed commit, the views' refusals, and
 // the report and console unchanged by recording.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -311,6 +313,9 @@ TEST_F(HistoryRuns, ThePageOfTheHistoryShowsCp437NamesOnceAndItsUndatedTraffic) 
 // The run is killed at random moments while it adds a long log: the ledger
 // is always the one before the run or the one after it, never between.
 TEST_F(HistoryRuns, AKilledRunLeavesTheLedgerBeforeOrAfter) {
+#ifdef _WIN32
+  GTEST_SKIP() << "kills its runs with fork and SIGKILL, POSIX's";
+#else
   // What a kill leaves is SQLite's journal at work, the same code on every
   // host and held here on the native build; under qemu-user the killed
   // process is the emulator, whose own ending this would test.
@@ -377,12 +382,16 @@ TEST_F(HistoryRuns, AKilledRunLeavesTheLedgerBeforeOrAfter) {
   }
   std::printf("killed runs: %d left the ledger before, %d after (a whole run took %lld ms)\n", sawBefore, sawAfter,
               static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+#endif
 }
 
 // A commit the disk refuses (here a file size limit the database may not
 // grow past): the run ends with the I/O error naming the database, the log
 // is kept and the ledger is as it was.
 TEST_F(HistoryRuns, AFailedCommitKeepsTheLogAndTheLedger) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a file size limit (bash's ulimit -f), which Windows does not have";
+#else
   MailWriter writer(8);
   board.writeLog(writer.day(12, 1, 94, 20));
   ASSERT_EQ(board.run({"/N", "/G", "/P", history()}).exitCode, 0);
@@ -399,9 +408,10 @@ TEST_F(HistoryRuns, AFailedCommitKeepsTheLogAndTheLedger) {
                   programPath(), "/N", "/G", "/P", history()},
                  options);
   EXPECT_EQ(run.exitCode, 6) << run.output;
-  EXPECT_NE(run.output.find("Error writing history " + db + "\r\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Error writing history " + board.shown(db) + "\r\n"), std::string::npos) << run.output;
   EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), log);
   EXPECT_EQ(board.dir.read("ledger.db"), ledger);
+#endif
 }
 
 // A traffic row the database refuses, while the scan hands the window's
@@ -427,7 +437,7 @@ TEST_F(HistoryRuns, ARefusedRowKeepsTheLogAndTheLedger) {
     if (!to.empty()) args.push_back(to);
     const ProgramRun run = board.run(args);
     EXPECT_EQ(run.exitCode, 6) << run.output;
-    EXPECT_NE(run.output.find("Error writing history " + db + "\r\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Error writing history " + board.shown(db) + "\r\n"), std::string::npos) << run.output;
     EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), log);
     EXPECT_EQ(board.dir.read("ledger.db"), ledger);
   }
@@ -454,7 +464,7 @@ TEST_F(HistoryRuns, ADamagedHistoryEndsWithTheWriteError) {
     const ProgramRun run = board.run({"/N", "/G", "/P", history()});
     EXPECT_EQ(run.exitCode, 6) << run.output << run.errors;
     EXPECT_EQ(run.errors, "");
-    EXPECT_NE(run.output.find("Error writing history " + db + "\r\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Error writing history " + board.shown(db) + "\r\n"), std::string::npos) << run.output;
     EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), log);
     EXPECT_TRUE(board.report() == report) << "the report was appended";
   }
@@ -472,9 +482,10 @@ TEST_F(HistoryRuns, AnotherBoardsRunOnTheHistoryIsRefused) {
   other.writeLog(log);
   const ProgramRun run = other.run({"/N", "/G", "/P", history()});
   EXPECT_EQ(run.exitCode, 7);
-  EXPECT_NE(run.output.find("The history " + db + " belongs to the board of " +
-                            std::filesystem::canonical(board.dir.at("BBS/STATUS.DAT")).string() + ".\r\n\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      run.output.find("The history " + other.shown(db) + " belongs to the board of " +
+                      other.shown(std::filesystem::canonical(board.dir.at("BBS/STATUS.DAT")).string()) + ".\r\n\r\n"),
+      std::string::npos)
       << run.output;
   EXPECT_EQ(other.dir.read("BBS/TELEMAIL.LOG"), log);
   EXPECT_EQ(other.report(), "<missing>");
@@ -497,8 +508,12 @@ TEST_F(HistoryRuns, ViewsRefuseWithAMessageAndTheirExitCode) {
     std::string output;
   };
   const std::string missing = board.dir.at("missing.db");
+  // Both as the run's output shows them (on Windows the board's directory
+  // is its drive C:).
+  const std::string missingShown = board.shown(missing);
+  const std::string otherShown = board.shown(other);
   const std::vector<Case> cases = {
-      {{"--history=" + missing, "--show=days"}, 7, "No traffic history in " + missing + " yet.\r\n\r\n"},
+      {{"--history=" + missing, "--show=days"}, 7, "No traffic history in " + missingShown + " yet.\r\n\r\n"},
       {{"--history=" + missing, "--show=weeks"},
        7,
        "Bad value for --show: --show=weeks\r\n--show takes days, totals or silent.\r\n\r\n"},
@@ -516,7 +531,7 @@ TEST_F(HistoryRuns, ViewsRefuseWithAMessageAndTheirExitCode) {
        "--show=totals does not take this option: --json=" + board.dir.at("t.json") + "\r\n\r\n"},
       {{"--history=" + other, "--show=silent"},
        6,
-       "\r\nError reading history " + other + "\r\nnot a Quorvex traffic history of this version\r\n\r\n"},
+       "\r\nError reading history " + otherShown + "\r\nnot a Quorvex traffic history of this version\r\n\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());

@@ -6,9 +6,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <thread>
@@ -49,7 +54,9 @@ class HostileBoard : public ::testing::Test {
 // /R: naming a file the run reads: nothing is written to it, and with /P
 // the log stays.
 TEST_F(HostileBoard, AReportThatNamesAnInputIsRefused) {
-  ASSERT_EQ(::link(board.dir.at("BBS/TELEMAIL.LOG").c_str(), board.dir.at("BBS/ALIAS.TXT").c_str()), 0);
+  std::error_code linked;
+  std::filesystem::create_hard_link(board.dir.at("BBS/TELEMAIL.LOG"), board.dir.at("BBS/ALIAS.TXT"), linked);
+  ASSERT_FALSE(linked) << linked.message();
   const std::vector<std::string> reports = {"C:\\BBS\\TELEMAIL.LOG", "C:\\BBS\\STATUS.DAT", "C:\\BBS\\DATA\\BOARDS.DAT",
                                             "C:\\BBS\\SKIP.LST",     "C:\\BBS\\RUN.CFG",    "C:\\BBS\\ALIAS.TXT"};
   for (const std::string& report : reports) {
@@ -67,6 +74,9 @@ TEST_F(HostileBoard, AReportThatNamesAnInputIsRefused) {
 
 // Root appending to a file another user planted as a link: never followed.
 TEST_F(HostileBoard, AReportThatIsALinkIsRefused) {
+#ifdef _WIN32
+  GTEST_SKIP() << "plants symbolic links, which Windows gives only to administrators or in developer mode";
+#else
   const std::string target = board.dir.write("ROOT/.bashrc", "root's start-up file\n");
   struct Case {
     const char* what;
@@ -88,6 +98,7 @@ TEST_F(HostileBoard, AReportThatIsALinkIsRefused) {
   // The real path is written as asked.
   ProgramRun run = board.run({"/R:C:\\ROOT\\.bashrc"});
   EXPECT_EQ(run.exitCode, 0);
+#endif
 }
 
 // Files that are no plain files: a report that is a pipe (the run would read
@@ -95,6 +106,9 @@ TEST_F(HostileBoard, AReportThatIsALinkIsRefused) {
 // is refused at once rather than waited on or read for ever; /P on a log
 // that is a pipe is refused after the report.
 TEST_F(HostileBoard, PipesAndDevicesWhereFilesBelong) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs named pipes made with mkfifo and /dev as a DOS drive: POSIX's";
+#else
   board.moreDrives = ";D=/dev";
   struct Case {
     const char* fifo;  // made a pipe, "" for none
@@ -135,10 +149,14 @@ TEST_F(HostileBoard, PipesAndDevicesWhereFilesBelong) {
     EXPECT_EQ(run.output, E2eBoard::kBanner + c.console) << c.fifo;
     EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), kLog) << c.fifo;
   }
+#endif
 }
 
 // A log that is a pipe is read (a mailer may feed it), but /P cannot purge it.
 TEST_F(HostileBoard, APipeLogIsReadButNotPurged) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a log that is a named pipe made with mkfifo: POSIX's";
+#else
   const std::string log = board.dir.at("BBS/TELEMAIL.LOG");
   ASSERT_EQ(::unlink(log.c_str()), 0);
   ASSERT_EQ(::mkfifo(log.c_str(), 0666), 0);
@@ -159,6 +177,7 @@ TEST_F(HostileBoard, APipeLogIsReadButNotPurged) {
   EXPECT_EQ(run.output, E2eBoard::kBanner + kReading + kProcessing + writing("C:\\BBS\\QUOR.VEX") +
                             ioError("erasing", "C:\\BBS\\TELEMAIL.LOG"));
   EXPECT_NE(board.report().find("12"), std::string::npos);
+#endif
 }
 
 // /P keeps what the run did not read: past a Ctrl-Z, or from the header
@@ -197,10 +216,12 @@ TEST_F(HostileBoard, PurgeKeepsWhatTheRunDidNotRead) {
                                                      " unread bytes in C:\\BBS\\TELEMAIL.LOG\r\n\r\n";
       EXPECT_NE(run.output.find(purge + "Done:  Processed 1 bases."), std::string::npos) << what << run.output;
       EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), c.kept.empty() ? "<missing>" : c.kept) << what;
+#ifndef _WIN32  // Windows keeps a read-only attribute, not these modes
       struct stat st {};
       if (!c.kept.empty() && ::stat(board.dir.at("BBS/TELEMAIL.LOG").c_str(), &st) == 0) {
         EXPECT_EQ(st.st_mode & 07777, 0604u) << what;
       }
+#endif
     }
   }
   // A read-only log that would keep a rest is refused like an erase.
@@ -217,7 +238,7 @@ TEST_F(HostileBoard, PurgeKeepsWhatTheRunDidNotRead) {
 TEST_F(HostileBoard, ALostConsoleDoesNotStopTheRun) {
   for (auto output : {ProgramOptions::Output::Closed, ProgramOptions::Output::Broken}) {
     board.writeLog(kLog);
-    ::unlink(board.dir.at("BBS/QUOR.VEX").c_str());
+    std::filesystem::remove(board.dir.at("BBS/QUOR.VEX"));
     ProgramOptions options;
     options.output = output;
     ProgramRun run = board.run({"/P"}, options);
@@ -234,6 +255,9 @@ TEST_F(HostileBoard, ALostConsoleDoesNotStopTheRun) {
 // board too large for the memory ends with a message and code 6, not a
 // crash, with nothing written.
 TEST_F(HostileBoard, LittleStackOrMemory) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs stack and data limits (RLIMIT_STACK, RLIMIT_DATA), which Windows does not have";
+#else
   ProgramOptions small;
   small.stackLimit = 64L * 1024;
   ProgramRun run = board.run({"/P"}, small);
@@ -256,11 +280,15 @@ TEST_F(HostileBoard, LittleStackOrMemory) {
   EXPECT_NE(run.output.find("\r\n\r\nOut of memory\r\n\r\n"), std::string::npos) << run.output;
   EXPECT_EQ(board.report(), "history\r\n");
   EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), kLog);
+#endif
 }
 
 // The board's directory reached through a link (an emulator's drive linked
 // into the home directory) is on the drive; a removed one is said so.
 TEST_F(HostileBoard, TheCurrentDirectoryThroughALinkOrRemoved) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a symbolic link, a drive map and a working directory removed under the run: POSIX's";
+#else
   const std::string linked = board.dir.path() + "-link";
   ::unlink(linked.c_str());
   ASSERT_EQ(::symlink(board.dir.path().c_str(), linked.c_str()), 0);
@@ -278,6 +306,7 @@ TEST_F(HostileBoard, TheCurrentDirectoryThroughALinkOrRemoved) {
   ProgramRun removed = runProgram({}, options);
   EXPECT_EQ(removed.exitCode, 7);
   EXPECT_EQ(removed.output, E2eBoard::kBanner + "The current directory can't be found.\r\n\r\n");
+#endif
 }
 
 }  // namespace

@@ -5,9 +5,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#include <process.h>
+#else
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -48,19 +53,26 @@ std::vector<std::string> joined(std::vector<std::string> a, const std::vector<st
 }
 
 // A process number no process has: a child that has ended and been reaped.
+#ifdef _WIN32
+// (On Windows a run of the program that has ended, its handle closed.)
+long deadProcess() { return runProgram({"--version"}, {}).processId; }
+#else
 pid_t deadProcess() {
   const pid_t child = ::fork();
   if (child == 0) ::_exit(0);
   ::waitpid(child, nullptr, 0);
   return child;
 }
+#endif
 
 TEST_F(OutputBoard, ADataFileOnAnyFileTheRunReadsOrWritesIsRefusedBeforeAnythingIsWritten) {
   // The history as earlier runs left it, and the log under a second name.
   ASSERT_EQ(board.run({"--history=H.DB"}).exitCode, 0);
   board.dir.write("BBS/QUOR.VEX", "Reports of years gone by\r\n");
   board.dir.write("BBS/IN/QUORVEX.SEQ", "00000001\n");
-  ASSERT_EQ(::link(board.dir.at("BBS/TELEMAIL.LOG").c_str(), board.dir.at("BBS/OUT/MAIL.LOG").c_str()), 0);
+  std::error_code linked;
+  std::filesystem::create_hard_link(board.dir.at("BBS/TELEMAIL.LOG"), board.dir.at("BBS/OUT/MAIL.LOG"), linked);
+  ASSERT_FALSE(linked) << linked.message();
 
   struct Case {
     std::vector<std::string> args;
@@ -93,7 +105,8 @@ TEST_F(OutputBoard, ADataFileOnAnyFileTheRunReadsOrWritesIsRefusedBeforeAnything
     const DirSnapshot before = snapshotDir(board.dir.path());
     const ProgramRun run = board.run(joined({"/P"}, c.args));
     EXPECT_EQ(run.exitCode, 7);
-    EXPECT_TRUE(run.output.ends_with("Refusing " + c.refused + ": this run reads or writes that file\r\n\r\n"))
+    EXPECT_TRUE(
+        run.output.ends_with("Refusing " + board.shown(c.refused) + ": this run reads or writes that file\r\n\r\n"))
         << run.output;
     EXPECT_EQ(run.output.find("Writing report"), std::string::npos) << run.output;
     EXPECT_EQ(describeChanges(before, snapshotDir(board.dir.path())), "");
@@ -106,6 +119,9 @@ TEST_F(OutputBoard, ADataFileOnAnyFileTheRunReadsOrWritesIsRefusedBeforeAnything
 }
 
 TEST_F(OutputBoard, ADataFileIsARegularFileOrWrittenIntoACharacterDeviceAndNothingElse) {
+#ifdef _WIN32
+  GTEST_SKIP() << "plants symbolic links, named pipes and device nodes: POSIX's";
+#else
   board.dir.write("BBS/OUT/real.json", "kept\n");
   std::filesystem::create_symlink(board.dir.at("BBS/OUT/real.json"), board.dir.at("BBS/OUT/link.json"));
   std::filesystem::create_symlink(board.dir.at("BBS/OUT/none.json"), board.dir.at("BBS/OUT/dangling.json"));
@@ -145,6 +161,7 @@ TEST_F(OutputBoard, ADataFileIsARegularFileOrWrittenIntoACharacterDeviceAndNothi
     ASSERT_EQ(::lstat(board.dir.at("BBS/OUT/null.lnk").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
   }
+#endif
 }
 
 TEST_F(OutputBoard, AWrongPlaceForAnyOutputEndsTheRunBeforeTheReport) {
@@ -177,7 +194,7 @@ TEST_F(OutputBoard, AWrongPlaceForAnyOutputEndsTheRunBeforeTheReport) {
     if (c.unprivileged && !suiteRunsAsRoot()) continue;  // the suite's user may write everywhere here
     const ProgramRun run = board.run(joined({"/P"}, c.args), c.unprivileged);
     EXPECT_EQ(run.exitCode, c.code);
-    EXPECT_TRUE(run.output.ends_with("\r\n\r\n" + c.message + "\r\n\r\n")) << run.output;
+    EXPECT_TRUE(run.output.ends_with("\r\n\r\n" + board.shown(c.message) + "\r\n\r\n")) << run.output;
     EXPECT_EQ(run.output.find("Writing report"), std::string::npos) << run.output;
     EXPECT_EQ(board.report(), report);
     EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), kLog);
@@ -186,6 +203,9 @@ TEST_F(OutputBoard, AWrongPlaceForAnyOutputEndsTheRunBeforeTheReport) {
 }
 
 TEST_F(OutputBoard, AHistoryNeedsARegularLogAndSaysSoBeforeReadingAPipe) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a log that is a named pipe made with mkfifo: POSIX's";
+#else
   const std::string log = board.dir.at("BBS/TELEMAIL.LOG");
   ASSERT_EQ(::unlink(log.c_str()), 0);
   ASSERT_EQ(::mkfifo(log.c_str(), 0666), 0);
@@ -210,6 +230,7 @@ TEST_F(OutputBoard, AHistoryNeedsARegularLogAndSaysSoBeforeReadingAPipe) {
   EXPECT_EQ(got, static_cast<ssize_t>(kLog.size()));
   EXPECT_EQ(board.report(), "Reports of years gone by\r\n");
   EXPECT_FALSE(board.dir.exists("BBS/H.DB"));
+#endif
 }
 
 TEST_F(OutputBoard, TemporaryFilesOfKilledRunsAreRemovedWhereTheRunWrites) {

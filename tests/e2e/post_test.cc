@@ -3,9 +3,13 @@
 // imported is read back field by field and line by line.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <sys/file.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -14,6 +18,12 @@
 
 #include "core/version.h"
 #include "support/e2e_board.h"
+#ifdef _WIN32
+#include <chrono>
+#include <optional>
+
+#include "platform/win32_host.h"
+#endif
 
 namespace qv::test {
 namespace {
@@ -45,6 +55,14 @@ StoredMessage readStored(const std::string& bytes) {
   if (start < text.size()) m.lines.push_back(text.substr(start));
   return m;
 }
+
+// Debian's crashmail is a Linux program: the Windows build's suite, run
+// under wine, cannot start it.
+#ifdef _WIN32
+constexpr bool kTosserRuns = false;
+#else
+constexpr bool kTosserRuns = true;
+#endif
 
 // crashmail with one address, a netmail area and the STATS echo, each a
 // directory of *.msg files, and a BAD area for what it cannot place.
@@ -127,7 +145,7 @@ std::string msgidSerial(const std::string& line, const std::string& address) {
 
 std::vector<std::string> packetNames(const std::string& dir) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -150,6 +168,7 @@ class PostedBoard : public ::testing::Test {
 };
 
 TEST_F(PostedBoard, EchomailReachesTheAreaWithItsKludgesTheReportAndTheOriginTwice) {
+  if (!kTosserRuns) GTEST_SKIP() << "tosses with Debian's crashmail, a Linux program";
   // Two runs straight after each other, most likely within one second; the
   // second erases the log after its post.
   std::vector<std::string> consoles;
@@ -203,6 +222,7 @@ TEST_F(PostedBoard, EchomailReachesTheAreaWithItsKludgesTheReportAndTheOriginTwi
 }
 
 TEST_F(PostedBoard, NetmailCarriesIntlAndThePointsBetweenTwoPoints) {
+  if (!kTosserRuns) GTEST_SKIP() << "tosses with Debian's crashmail, a Linux program";
   struct Case {
     std::vector<std::string> options;
     std::string tosser;  // its address
@@ -250,6 +270,7 @@ TEST_F(PostedBoard, NetmailCarriesIntlAndThePointsBetweenTwoPoints) {
 }
 
 TEST(PostLargeReport, SplitsInTwoMessagesFromAPointWithNumberedSubjects) {
+  if (!kTosserRuns) GTEST_SKIP() << "tosses with Debian's crashmail, a Linux program";
   E2eBoard board("Big Board");
   std::string log = "----------  Mon 05 Dec 94 02:00:07  Mail run started\r\n";
   for (int i = 0; i < 200; ++i) {
@@ -300,6 +321,7 @@ TEST(PostLargeReport, SplitsInTwoMessagesFromAPointWithNumberedSubjects) {
 // same serial was used last: the second post takes the number after the
 // first's, in the same second or not.
 TEST_F(PostedBoard, SerialsNeverRepeatForTheAddressAcrossDirectories) {
+  if (!kTosserRuns) GTEST_SKIP() << "tosses with Debian's crashmail, a Linux program";
   const std::string second = board.dir.mkdir("INBOUND2");
   std::vector<std::string> serials;
   for (const std::string& dir : {inbound, second}) {
@@ -320,15 +342,27 @@ TEST_F(PostedBoard, SerialsNeverRepeatForTheAddressAcrossDirectories) {
 // disk) stops the post for the lock's wait of ten seconds, not for ever:
 // the history and the log it holds meanwhile are let go unchanged.
 TEST_F(PostedBoard, ADirectoryHeldByAWedgedRunFailsOpeningAfterTheWait) {
+#ifdef _WIN32
+  // The Windows build holds a directory by a lock file of its own, named
+  // after the directory's identity: the test holds it as a run does.
+  std::optional<platform::HostFile> holder = platform::win32::holdDirectory(
+      platform::win32::longPath(platform::win32::wideFromAnsi(inbound)), std::chrono::milliseconds(0));
+  ASSERT_TRUE(holder && holder->isOpen());
+#else
   const int holder = ::open(inbound.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+#endif
   const std::string log = board.dir.read("BBS/TELEMAIL.LOG");
   const ProgramRun run =
       board.run({"/P", "--post=" + inbound, "--post-address=2:250/10", "--history=" + board.dir.at("history.db")});
+#ifdef _WIN32
+  holder->close();
+#else
   ::close(holder);
+#endif
   EXPECT_EQ(run.exitCode, 6);
-  EXPECT_TRUE(run.output.ends_with("\r\n\r\nError opening " + inbound + "\r\n\r\n")) << run.output;
+  EXPECT_TRUE(run.output.ends_with("\r\n\r\nError opening " + board.shown(inbound) + "\r\n\r\n")) << run.output;
   EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), log);
   EXPECT_TRUE(packetNames(inbound).empty());
   // The history was let go with nothing of the run in it: a look finds no run.
@@ -338,6 +372,7 @@ TEST_F(PostedBoard, ADirectoryHeldByAWedgedRunFailsOpeningAfterTheWait) {
 }
 
 TEST(PostHostileNames, EveryRowAndTheOriginReachTheAreaAsText) {
+  if (!kTosserRuns) GTEST_SKIP() << "tosses with Debian's crashmail, a Linux program";
   // A null byte and a ^A in the board's name (the origin by default), a
   // base named as a tosser's SEEN-BY line, one with a CR, one starting with ^A.
   E2eBoard board(
@@ -394,12 +429,15 @@ TEST_F(PostedBoard, APacketThatCannotBeWrittenEndsTheRunAndKeepsTheLog) {
   ASSERT_EQ(::chmod(board.dir.mkdir("STATE").c_str(), 0777), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
+#ifdef _WIN32
+    if (c.unprivileged) continue;  // no other user to run as, and no owner's mode to keep one out
+#endif
     std::filesystem::remove(board.dir.at("BBS/QUOR.VEX"));
     const ProgramRun run = board.run({"/P", "--post=" + c.dir, "--post-address=2:250/10"}, c.unprivileged);
     EXPECT_EQ(run.exitCode, 6);
     // Found before the report is written, so that the log is kept whole.
-    EXPECT_TRUE(run.output.ends_with("Reading C:\\BBS\\DATA\\BOARDS.DAT . . .\r\n\r\n\r\nError writing " + c.shown +
-                                     "\r\n\r\n"))
+    EXPECT_TRUE(run.output.ends_with("Reading C:\\BBS\\DATA\\BOARDS.DAT . . .\r\n\r\n\r\nError writing " +
+                                     board.shown(c.shown) + "\r\n\r\n"))
         << run.output;
     EXPECT_NE(board.dir.read("BBS/TELEMAIL.LOG"), "<missing>");
     EXPECT_EQ(board.report(), "<missing>");
@@ -410,6 +448,7 @@ TEST_F(PostedBoard, APacketThatCannotBeWrittenEndsTheRunAndKeepsTheLog) {
 // The weekly figures come from the history: a view run takes the POST* keys
 // of its "@" file, prints the view as ever and posts the same text.
 TEST_F(PostedBoard, AViewOfTheHistoryIsPostedAsItIsPrinted) {
+  if (!kTosserRuns) GTEST_SKIP() << "tosses with Debian's crashmail, a Linux program";
   const std::string history = "--history=" + board.dir.at("traffic.db");
   ASSERT_EQ(board.run({"/N", history}).exitCode, 0);
   board.dir.write("BBS/POST.CFG", "POSTDIR=" + inbound + "\r\nPOSTADDRESS=2:250/10@fidonet\r\nPOSTAREA=STATS\r\n");
@@ -458,6 +497,7 @@ TEST_F(PostedBoard, AViewOfTheHistoryIsPostedAsItIsPrinted) {
 // Colour codes are the board's own: the echo gets plain names whatever /S
 // says, while the report appended keeps them.
 TEST(PostColours, APostedReportCarriesNoColourCodes) {
+  if (!kTosserRuns) GTEST_SKIP() << "tosses with Debian's crashmail, a Linux program";
   E2eBoard board("Colour Board");
   board.addBase("^3Retro^5Computing", "RETRO", kEchoMail);
   board.writeLog(

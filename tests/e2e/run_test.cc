@@ -2,6 +2,9 @@
 // report, byte for byte.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#endif
 
 #include <cctype>
 #include <filesystem>
@@ -118,13 +121,23 @@ TEST_F(TypicalBoard, PurgeErasesTheLogAfterTheReport) {
 TEST_F(TypicalBoard, SkipFileAndConfigurationFile) {
   board.dir.write("BBS/SKIP.LST", "; not these\r\nLOCAL\r\n#0   ; by number\r\n");
   board.dir.write("CFG/MY.CFG",
-                  "STATUSDIR = c:\\bbs ; where the board is\r\nSKIPFILE=C:\\BBS\\SKIP.LST\r\n"
-                  "TMLOGDIR=C:\\BBS\\TELEMAIL.LOG\r\nDONETMAIL=yes\r\nDONOINBOUND=no\r\nREPORTDIR=C:\\REPORTS\\\r\n");
+                  board.native("STATUSDIR = c:\\bbs ; where the board is\r\nSKIPFILE=C:\\BBS\\SKIP.LST\r\n"
+                               "TMLOGDIR=C:\\BBS\\TELEMAIL.LOG\r\nDONETMAIL=yes\r\nDONOINBOUND=no\r\n"
+                               "REPORTDIR=C:\\REPORTS\\\r\n"));
   board.dir.mkdir("REPORTS");
-  ProgramRun run = board.run({"@\\cfg\\my.cfg", "/O-"}, false, "");
+#ifdef _WIN32
+  // The root of the working directory's drive is the host's own C:\, not
+  // the board's: the file is named on the board's drive.
+  const std::string cfg = "C:\\cfg\\my.cfg";
+#else
+  const std::string cfg = "\\cfg\\my.cfg";
+#endif
+  ProgramRun run = board.run({"@" + cfg, "/O-"}, false, "");
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(run.output, E2eBoard::kBanner +
-                            "Reading configuration file \\CFG\\MY.CFG. . .\r\n"
+  std::string shownCfg = cfg;
+  for (char& c : shownCfg) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(run.output, E2eBoard::kBanner + "Reading configuration file " + shownCfg +
+                            ". . .\r\n"
                             "Reading C:\\BBS\\STATUS.DAT . . .\r\n"
                             "Reading skip file C:\\BBS\\SKIP.LST . . .\r\n"
                             "Reading C:\\BBS\\DATA\\BOARDS.DAT . . .\r\n"
@@ -226,6 +239,9 @@ TEST_F(TypicalBoard, AReadOnlyLogIsKeptAfterACompleteReport) {
 }
 
 TEST_F(TypicalBoard, WithoutADriveMapTheHostRootIsDriveC) {
+#ifdef _WIN32
+  GTEST_SKIP() << "without a drive map C: is the POSIX host's root; Windows has drive letters of its own";
+#else
   // No drive map: C: is the host root, so the board is reached by its host path.
   ProgramOptions options;
   options.cwd = board.dir.at("BBS");
@@ -243,12 +259,21 @@ TEST_F(TypicalBoard, WithoutADriveMapTheHostRootIsDriveC) {
                             "\\DATA\\BOARDS.DAT . . .\r\n" + "Processing " + found + "\\TELEMAIL.LOG . . .\r\n" +
                             "Writing report to " + dosDir + "\\QUOR.VEX. . .\r\nDone:  Processed 3 bases.\r\n\r\n");
   EXPECT_NE(board.report().find(kClosing), std::string::npos);
+#endif
 }
 
 TEST(DriveMap, AMalformedEntryStopsTheRunBeforeAnythingIsRead) {
   E2eBoard board;
   ProgramOptions options;
   options.cwd = board.dir.at("BBS");
+#ifdef _WIN32
+  // Windows has drive letters of its own: any map is refused.
+  options.env = {"QUORVEX_DRIVES=C=" + board.dir.path()};
+  ProgramRun run = runProgram({}, options);
+  EXPECT_EQ(run.exitCode, 7);
+  EXPECT_EQ(run.output,
+            E2eBoard::kBanner + "QUORVEX_DRIVES is not used on Windows: the drive letters are the host's own.\r\n\r\n");
+#else
   options.env = {"QUORVEX_DRIVES=C:" + board.dir.path()};
   ProgramRun run = runProgram({}, options);
   EXPECT_EQ(run.exitCode, 7);
@@ -261,6 +286,7 @@ TEST(DriveMap, AMalformedEntryStopsTheRunBeforeAnythingIsRead) {
   EXPECT_EQ(run.exitCode, 7);
   EXPECT_EQ(run.output, E2eBoard::kBanner + "The current directory " + board.dir.at("BBS") +
                             " lies on no mapped DOS drive.\r\n\r\n");
+#endif
   EXPECT_EQ(board.report(), "<missing>");
 }
 

@@ -46,7 +46,11 @@ std::string badValue(const std::string& name, const std::string& typed, const st
 }
 
 TEST(ExtensionOptions, UnknownOptionsAndBadValuesEndTheRun) {
+#ifdef _WIN32
+  const std::string hostPath = "a path on this host";  // drive letters and backslashes are the host's own
+#else
   const std::string hostPath = "a path on this host, with no drive letter and no backslash";
+#endif
   const std::string day = "a day YYYY-MM-DD, or 1 to 9999 days, weeks or months back: 7d, 4w, 3m";
   struct Case {
     std::vector<std::string> params;
@@ -67,12 +71,14 @@ TEST(ExtensionOptions, UnknownOptionsAndBadValuesEndTheRun) {
       {{"--silent=-1"}, badValue("--silent", "--silent=-1", "a whole number from 0 to 100000")},
       {{"--since=yesterday"}, badValue("--since", "--since=yesterday", day)},
       {{"--until=2026-02-30"}, badValue("--until", "--until=2026-02-30", day)},
+#ifndef _WIN32
       // A host path option given a DOS path would make a host file of that literal name.
       {{"--history=C:\\TG\\TRAFFIC.DB"}, badValue("--history", "--history=C:\\TG\\TRAFFIC.DB", hostPath)},
       {{"--html=C:/x"}, badValue("--html", "--html=C:/x", hostPath)},
       {{"--json=z:out.json"}, badValue("--json", "--json=z:out.json", hostPath)},
       {{"--csv=out\\t.csv"}, badValue("--csv", "--csv=out\\t.csv", hostPath)},
       {{"--post=/var/spool\\in"}, badValue("--post", "--post=/var/spool\\in", hostPath)},
+#endif
       // A view's options mean nothing without --show: the run would report and
       // add the log to the history instead.
       {{"--history=h.db", "--since=7d"}, "Only a view of the history (--show) takes this option: --since=7d"},
@@ -94,6 +100,17 @@ TEST(ExtensionOptions, HostPathsThatOnlyLookOddAreTaken) {
     EXPECT_EQ(h.settings.extensions.jsonPath, path);
   }
 }
+
+#ifdef _WIN32
+// On Windows a drive letter and backslashes are how a host path is written.
+TEST(ExtensionOptions, WindowsPathsAreTakenAsTheyAre) {
+  for (const char* path : {"C:\\Quorvex\\traffic.json", "z:out.json", "out\\t.json", "\\\\server\\share\\t.json"}) {
+    SettingsHarness h;
+    EXPECT_EQ(runSettings(h, {std::string("--json=") + path}), std::nullopt) << path;
+    EXPECT_EQ(h.settings.extensions.jsonPath, path);
+  }
+}
+#endif
 
 // A view takes only the options it uses, and a range that runs forwards.
 TEST(ViewSettings, OptionsTheViewDoesNotUseAndReversedRangesAreRefused) {

@@ -71,7 +71,11 @@ std::string badValue(const std::string& name, const std::string& typed, const st
 
 TEST(PostOptions, MalformedSettingsEndTheRunBeforeAnythingIsRead) {
   const std::string address = "an address Z:N/F or Z:N/F.P";
+#ifdef _WIN32
+  const std::string hostPath = "a path on this host";  // drive letters and backslashes are the host's own
+#else
   const std::string hostPath = "a path on this host, with no drive letter and no backslash";
+#endif
   const std::vector<RefusedCase> cases = {
       {{"--post-address=2:250/10@fido.net"},
        "",
@@ -105,14 +109,18 @@ TEST(PostOptions, MalformedSettingsEndTheRunBeforeAnythingIsRead) {
        "",
        badValue("--post-from", "--post-from=Tab\there", "1 to 35 characters, no control character")},
       {{"--post"}, "", badValue("--post", "--post", hostPath)},
+#ifndef _WIN32
       {{"--post=C:\\TG\\OUT"}, "", badValue("--post", "--post=C:\\TG\\OUT", hostPath)},
+#endif
       {{"--post-box=IN"}, "", "Unknown option: --post-box=IN"},
       {{"--post=IN"}, "", "Posting needs the board's address: --post-address=Z:N/F[.P] or POSTADDRESS"},
       {{"@my.cfg"}, "POSTDIR=IN\r\n", "Posting needs the board's address: --post-address=Z:N/F[.P] or POSTADDRESS"},
       {{"@my.cfg"},
        "POSTPASSWORD=much too long\r\n",
        badValue("POSTPASSWORD", "much too long", "1 to 8 characters, no blank or control character")},
+#ifndef _WIN32
       {{"@my.cfg"}, "POSTDIR=D:\\OUT\r\n", badValue("POSTDIR", "D:\\OUT", hostPath)},
+#endif
       // A post's details without the post would be quietly ignored.
       {{"--post-area=STATS", "/N"}, "", "Only a post (--post) takes this option: --post-area=STATS"},
       {{"@my.cfg", "--post-to=All"}, "POSTAREA=STATS\r\n", "Only a post (--post) takes this option: --post-to=All"},

@@ -2,6 +2,12 @@
 // temporary directory is drive C: (QUORVEX_DRIVES), the board lives in
 // C:\BBS with its data in C:\BBS\DATA, and runs start in C:\BBS.
 //
+// Windows has its own drive letters and no drive map: there the board's
+// "C:" is the temporary directory's native path (under wine, say,
+// C:\users\me\Temp\quorvex-test-123456). The tests still speak of C:\BBS:
+// a run's arguments have their C:\ turned into that path, and its output
+// and errors have that path turned back into C: (see native and shown).
+//
 //   E2eBoard board;
 //   board.addBase("Fido Sysops", "FIDOSYS", kEchoMail);
 //   board.writeLog("----------  Mon 05 Dec 94 ...\r\n  Inbound  (FIDOSYS) - 3 of 3\r\n");
@@ -51,11 +57,21 @@ class E2eBoard {
   // The same with every option open; cwd and the drive map are filled in.
   ProgramRun run(const std::vector<std::string>& args, ProgramOptions options, std::string_view cwd = "BBS") const;
 
+  // text with the board's drive C:\ or C:/ (either case) given as the host
+  // sees it: unchanged on POSIX, the temporary directory's path on Windows.
+  std::string native(std::string_view text) const;
+  // A STATUS.DAT record whose data path is on the board's drive C: with
+  // that path given as native gives it (when it still fits the field).
+  std::string nativeStatus(std::string_view record) const;
+  // text with the temporary directory's path (either case) shown as the
+  // board's drive C:, on Windows; unchanged on POSIX.
+  std::string shown(std::string_view text) const;
+
   // The report file C:\BBS\QUOR.VEX as bytes ("<missing>" when absent).
   std::string report() const { return dir.read("BBS/QUOR.VEX"); }
 
   TempDir dir;
-  std::string moreDrives;  // added to the drive map, e.g. ";D=/dev"
+  std::string moreDrives;  // added to the drive map, e.g. ";D=/dev" (POSIX only)
 
  private:
   std::string boards_;

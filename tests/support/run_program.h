@@ -13,6 +13,7 @@ struct ProgramRun {
   int signal = 0;      // the signal that ended it, if any
   std::string output;  // standard output
   std::string errors;  // standard error (the program never writes there)
+  long processId = 0;  // the process's number, which is free again once it has ended
 };
 
 struct ProgramOptions {

@@ -114,6 +114,7 @@ ProgramRun runCommand(std::vector<std::string> argv, const ProgramOptions& optio
   ::close(outPipe[1]);
   ::close(errPipe[1]);
   ProgramRun run;
+  run.processId = pid;
   drain(outPipe[0], errPipe[0], run.output, run.errors, options.onOutput);
   int status = 0;
   ::waitpid(pid, &status, 0);
