@@ -1,5 +1,7 @@
 #include "app/driver.h"
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -126,75 +128,83 @@ namespace {
 // before it; posted as well when --post or the configuration file's POSTDIR
 // asks, with the same text.
 ExitCode showView(Console& console, std::span<const std::string> params) {
-  try {
-    std::unique_ptr<platform::FileSystem> fs;
-    if (viewNamesConfigFile(params)) {
-      std::string error;
-      fs = platform::openHostFileSystem(error);
-      if (!fs) {
-        console.line(error);
-        console.line();
-        return ExitCode::Aborted;
-      }
+  std::unique_ptr<platform::FileSystem> fs;
+  if (viewNamesConfigFile(params)) {
+    std::string error;
+    fs = platform::openHostFileSystem(error);
+    if (!fs) {
+      console.line(error);
+      console.line();
+      return ExitCode::Aborted;
     }
-    const platform::LocalTime now = platform::localNow();
-    const CalendarDay today{now.year, now.month, now.day};
-    const ExtensionSettings view = readViewSettings(console, fs.get(), params, today);
-    if (!view.post.wanted()) {
-      showHistory(console, view.historyPath, view.view, today);
-      return ExitCode::Done;
-    }
-    std::ostringstream text;
-    Console viewText(text);
-    try {
-      showHistory(viewText, view.historyPath, view.view, today);
-    } catch (...) {
-      console.write(text.str());  // what it said before it ended, its message included
-      throw;
-    }
-    console.write(text.str());
-    postView(console, view.post, view.view, today, text.str());
-    return ExitCode::Done;
-  } catch (const RunExit& exit) {
-    return exit.code;
-  } catch (const std::bad_alloc&) {
-    // A view writes nothing but its lines: the message after them is all.
-    reportOutOfMemory(console);
-    return ExitCode::IoError;
   }
+  const platform::LocalTime now = platform::localNow();
+  const CalendarDay today{now.year, now.month, now.day};
+  const ExtensionSettings view = readViewSettings(console, fs.get(), params, today);
+  if (!view.post.wanted()) {
+    showHistory(console, view.historyPath, view.view, today);
+    return ExitCode::Done;
+  }
+  std::ostringstream text;
+  Console viewText(text);
+  try {
+    showHistory(viewText, view.historyPath, view.view, today);
+  } catch (...) {
+    console.write(text.str());  // what it said before it ended, its message included
+    throw;
+  }
+  console.write(text.str());
+  postView(console, view.post, view.view, today, text.str());
+  return ExitCode::Done;
 }
 
 }  // namespace
 
+ExitCode runToExit(Console& console, const std::function<ExitCode()>& way) {
+  try {
+    return way();
+  } catch (const RunExit& exit) {
+    return exit.code;  // its message is out already
+  } catch (const std::bad_alloc&) {
+    // Every file the stages held has closed as the stack unwound, a report
+    // append cut back: nothing is left half-written. A view writes nothing
+    // but its lines: the message after them is all.
+    reportOutOfMemory(console);
+    return ExitCode::IoError;
+  } catch (const std::exception& failure) {
+    // Nothing planned ends here (a database error the ledger did not turn
+    // into its message, an index out of range): the files are as safe as on
+    // running out of memory, and the sysop sees what it said.
+    reportUnexpectedFailure(console, failure.what());
+    return ExitCode::IoError;
+  } catch (...) {
+    reportUnexpectedFailure(console, {});
+    return ExitCode::IoError;
+  }
+}
+
 ExitCode runQuorvex(std::span<const std::string> params, std::ostream& out) {
   platform::prepareProcess();
-  // A script or a Unix user asks for the version alone: one line, ended the
-  // Unix way, as other command-line tools on the host print it.
-  if (asksForVersion(params)) {
-    out << kProgramVersion << '\n';
-    return ExitCode::Done;
-  }
   Console console(out);
-  if (asksForHistoryView(params)) return showView(console, params);
-  printBanner(console);
-  try {
+  return runToExit(console, [&]() -> ExitCode {
+    // A script or a Unix user asks for the version alone: one line, ended
+    // the Unix way, as other command-line tools on the host print it.
+    if (asksForVersion(params)) {
+      out << kProgramVersion << '\n';
+      return ExitCode::Done;
+    }
+    if (asksForHistoryView(params)) return showView(console, params);
+    printBanner(console);
     std::string error;
     std::unique_ptr<platform::FileSystem> fs = platform::openHostFileSystem(error);
     if (!fs) {
       // The drive map is the platform's mount table: without it no path means anything.
       console.line(error);
       console.line();
-      endRun(ExitCode::Aborted);
+      return ExitCode::Aborted;
     }
     runStages(console, *fs, params);
-  } catch (const RunExit& exit) {
-    return exit.code;
-  } catch (const std::bad_alloc&) {
-    // Every file the stages held has closed as the stack unwound, a report
-    // append cut back: nothing is left half-written.
-    reportOutOfMemory(console);
-    return ExitCode::IoError;
-  }
+  });
 }
 
 }  // namespace qv

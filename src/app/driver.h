@@ -1,6 +1,7 @@
 // One run of the program, from the banner to the exit code.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -15,6 +16,12 @@ namespace qv {
 // handing on what it makes. Ends by throwing RunExit, as every stage that
 // ends the run does.
 [[noreturn]] void runStages(Console& console, const platform::FileSystem& fs, std::span<const std::string> params);
+
+// Runs one way of the program (the run, or a view of the history) to its
+// exit code. Whatever ends it early ends in an exit code, never a signal: a
+// stage's RunExit gives its code; running out of memory, or an exception
+// nobody planned for, prints its message and gives IoError.
+ExitCode runToExit(Console& console, const std::function<ExitCode()>& way);
 
 // The whole run on this process's file system; returns the exit code.
 ExitCode runQuorvex(std::span<const std::string> params, std::ostream& out);

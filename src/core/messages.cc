@@ -32,6 +32,19 @@ void reportOutOfMemory(Console& console) {
   console.line();
 }
 
+void reportUnexpectedFailure(Console& console, std::string_view what) {
+  console.line();
+  console.line();
+  // In pieces: the failure may have been the memory running short.
+  console.write("Unexpected failure");
+  if (!what.empty()) {
+    console.write(": ");
+    console.write(what);
+  }
+  console.line();
+  console.line();
+}
+
 void exitRefused(Console& console, std::string_view reason, std::string_view typed) {
   console.line(std::string(reason).append(": ").append(typed));
   console.line();

@@ -24,6 +24,11 @@ void requireIo(Console& console, bool ok, std::string_view operation, std::strin
 // lines, written without asking for more.
 void reportOutOfMemory(Console& console);
 
+// Something nobody planned for ended the run (a fault in this program, not
+// in the board's files): "Unexpected failure", with what it said after a
+// colon when it said anything, between empty lines.
+void reportUnexpectedFailure(Console& console, std::string_view what);
+
 // The reasons a command line is refused, each shown in front of the text it
 // refuses.
 inline constexpr std::string_view kUnknownOption = "Unknown option";

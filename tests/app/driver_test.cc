@@ -1,0 +1,46 @@
+#include "app/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <new>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "history/sqlite_db.h"
+
+namespace qv {
+namespace {
+
+// Whatever a stage throws, the run ends in an exit code and says why: never
+// std::terminate and a signal.
+TEST(RunToExit, EveryWayOutIsAnExitCode) {
+  struct Case {
+    const char* name;
+    std::function<ExitCode()> way;
+    ExitCode code;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"returned", [] { return ExitCode::SkipFileNotFound; }, ExitCode::SkipFileNotFound, ""},
+      {"a stage's end", []() -> ExitCode { throw RunExit{ExitCode::Aborted}; }, ExitCode::Aborted, ""},
+      {"out of memory", []() -> ExitCode { throw std::bad_alloc(); }, ExitCode::IoError,
+       "\r\n\r\nOut of memory\r\n\r\n"},
+      {"a stray database error", []() -> ExitCode { throw history::DatabaseError("disk I/O error"); },
+       ExitCode::IoError, "\r\n\r\nUnexpected failure: disk I/O error\r\n\r\n"},
+      {"an index out of range", []() -> ExitCode { throw std::out_of_range("vector::at"); }, ExitCode::IoError,
+       "\r\n\r\nUnexpected failure: vector::at\r\n\r\n"},
+      {"not even an exception", []() -> ExitCode { throw 42; }, ExitCode::IoError,
+       "\r\n\r\nUnexpected failure\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out;
+    Console console(out);
+    EXPECT_EQ(runToExit(console, c.way), c.code) << c.name;
+    EXPECT_EQ(out.str(), c.output) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace qv
