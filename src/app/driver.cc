@@ -32,23 +32,27 @@
 
 namespace qv {
 
-void runStages(Console& console, const platform::FileSystem& fs, std::span<const std::string> params) {
+ExitCode runStages(Console& console, const platform::FileSystem& fs, std::span<const std::string> params) {
   const RunSettings settings = readRunSettings(console, fs, params);
 
-  const InputFiles files = locateInputFiles(console, fs,
-                                            {.statusDir = settings.statusPath,
-                                             .logDir = settings.logDir,
-                                             .logName = settings.logName,
-                                             .skipPath = settings.skipPath});
+  const Outcome<InputFiles> found = locateInputFiles(console, fs,
+                                                     {.statusDir = settings.statusPath,
+                                                      .logDir = settings.logDir,
+                                                      .logName = settings.logName,
+                                                      .skipPath = settings.skipPath});
+  if (found.ended()) return found.code();  // StatusNotFound, LogNotFound or SkipFileNotFound
+  const InputFiles& files = *found;
   const BoardStatus board = loadStatusRecord(console, fs, files.statusPath);
-  checkBoardsFile(console, fs, board.boardsPath);
+  if (const Outcome<void> boards = checkBoardsFile(console, fs, board.boardsPath); boards.ended()) {
+    return boards.code();  // BoardsNotFound
+  }
   const BaseSelection selection{.netMail = settings.doNetMail,
                                 .echoMail = settings.doEchoMail,
                                 .groupMail = settings.doGroupMail,
                                 .stripColor = settings.stripColor,
                                 .skipList = loadSkipList(console, fs, files.skipPath)};
   const BaseTable bases = readBaseTable(console, fs, board.boardsPath, selection);
-  requireSelectedBases(console, bases);
+  if (const Outcome<void> some = requireSelectedBases(console, bases); some.ended()) return some.code();  // Aborted
 
   const ExtensionSettings& extensions = settings.extensions;
   const DataFileTarget dataFiles[] = {
@@ -120,6 +124,7 @@ void runStages(Console& console, const platform::FileSystem& fs, std::span<const
   }
   if (settings.purgeLog) purgeMailLog(console, fs, files.logPath, scan.log);
   printRunSummary(console, scan.counted.entries.size());
+  return ExitCode::Done;
 }
 
 namespace {
@@ -203,7 +208,7 @@ ExitCode runQuorvex(std::span<const std::string> params, std::ostream& out) {
       console.line();
       return ExitCode::Aborted;
     }
-    runStages(console, *fs, params);
+    return runStages(console, *fs, params);
   });
 }
 

@@ -13,9 +13,10 @@
 namespace qv {
 
 // The stages after start-up, in their order, each handed what it needs and
-// handing on what it makes. Ends by throwing RunExit, as every stage that
-// ends the run does.
-[[noreturn]] void runStages(Console& console, const platform::FileSystem& fs, std::span<const std::string> params);
+// handing on what it makes, to the run's exit code: each planned end a stage
+// comes to is mapped to its exit here. Only a failure deep inside (I/O, the
+// memory) throws, a RunExit with IoError or std::bad_alloc.
+ExitCode runStages(Console& console, const platform::FileSystem& fs, std::span<const std::string> params);
 
 // Runs one way of the program (the run, or a view of the history) to its
 // exit code. Whatever ends it early ends in an exit code, never a signal: a

@@ -58,11 +58,11 @@ void exitBadValue(Console& console, std::string_view name, std::string_view type
   endRun(ExitCode::Aborted);
 }
 
-void exitNotFound(Console& console, std::string_view fileName, ExitCode code) {
+Ended notFound(Console& console, std::string_view fileName, ExitCode code) {
   console.line();
   console.line(std::string("Can't find ").append(fileName));
   console.line();
-  endRun(code);
+  return {code};
 }
 
 void exitHistoryError(Console& console, std::string_view operation, std::string_view databasePath,

@@ -5,6 +5,7 @@
 
 #include "core/console.h"
 #include "core/exit_code.h"
+#include "core/outcome.h"
 #include "core/version.h"
 
 namespace qv {
@@ -48,8 +49,8 @@ inline constexpr std::string_view kNotTakenByTheView = " does not take this opti
 [[noreturn]] void exitBadValue(Console& console, std::string_view name, std::string_view typed,
                                std::string_view accepted);
 
-// Prints "Can't find <fileName>" and ends the run with code.
-[[noreturn]] void exitNotFound(Console& console, std::string_view fileName, ExitCode code);
+// Prints "Can't find <fileName>": the run ends with code.
+Ended notFound(Console& console, std::string_view fileName, ExitCode code);
 
 // The traffic history (a database on the host) failed: "Error <operation>
 // history <databasePath>", the database engine's reason on the next line,
