@@ -57,25 +57,30 @@ ExitCode runStages(Console& console, const platform::FileSystem& fs, std::span<c
   const ExtensionSettings& extensions = settings.extensions;
   const DataFileTarget dataFiles[] = {
       {"--json", extensions.jsonPath}, {"--csv", extensions.csvPath}, {"--html", extensions.htmlPath}};
-  checkOutputTargets(
+  const Outcome<void> targets = checkOutputTargets(
       console, fs,
       {.logPath = files.logPath,
        .reportPath = settings.reportPath,
        .dataFiles = dataFiles,
        .historyPath = extensions.historyPath,
        .postDir = extensions.post.wanted() ? std::string_view(extensions.post.dir) : std::string_view()});
+  if (targets.ended()) return targets.code();  // Aborted: a refused output
 
   // The ledger adds the whole log, holding its write lock until the commit;
   // the lines it shares with the window are read once, by the scan.
   std::unique_ptr<history::LedgerRun> ledger;
   if (!settings.extensions.historyPath.empty()) {
-    ledger = history::LedgerRun::begin(console, fs, settings.extensions.historyPath, files.logPath,
-                                       fs.hostPathOf(files.statusPath), bases);
+    Outcome<std::unique_ptr<history::LedgerRun>> opened = history::LedgerRun::begin(
+        console, fs, settings.extensions.historyPath, files.logPath, fs.hostPathOf(files.statusPath), bases);
+    if (opened.ended()) return opened.code();  // Aborted: another board's history
+    ledger = std::move(*opened);
   }
   const DateWindow dates{.from = settings.fromDate, .to = settings.toDate};
-  ScanResult scan = scanMailLog(console, fs, files.logPath, dates, bases,
-                                settings.extensions.wantsDays() ? ScanDetail::Daily : ScanDetail::Totals,
-                                settings.purgeLog, defaultStretchPlan(), ledger ? &ledger->tap() : nullptr);
+  Outcome<ScanResult> scanned = scanMailLog(console, fs, files.logPath, dates, bases,
+                                            settings.extensions.wantsDays() ? ScanDetail::Daily : ScanDetail::Totals,
+                                            settings.purgeLog, defaultStretchPlan(), ledger ? &ledger->tap() : nullptr);
+  if (scanned.ended()) return scanned.code();  // Aborted: the start date is not in the log
+  ScanResult& scan = *scanned;
   if (ledger) {
     ledger->addLog(console, &scan);
     // Every row of the run is written before the report is appended: a

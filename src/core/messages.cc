@@ -74,27 +74,27 @@ void exitHistoryError(Console& console, std::string_view operation, std::string_
   endRun(ExitCode::IoError);
 }
 
-void exitOutputRefused(Console& console, std::string_view option, std::string_view path, OutputRefusal why) {
+Ended outputRefused(Console& console, std::string_view option, std::string_view path, OutputRefusal why) {
   std::string message = "Refusing ";
   message.append(option).append("=").append(path).append(": ");
   message.append(why == OutputRefusal::FileInUse ? "this run reads or writes that file"
                                                  : "not a regular file or a character device");
   console.line(message);
   console.line();
-  endRun(ExitCode::Aborted);
+  return {ExitCode::Aborted};
 }
 
-void exitHistoryNeedsRegularLog(Console& console, std::string_view logPath) {
+Ended historyNeedsRegularLog(Console& console, std::string_view logPath) {
   console.line(std::string("A traffic history needs a regular file as the mail log: ").append(logPath));
   console.line();
-  endRun(ExitCode::Aborted);
+  return {ExitCode::Aborted};
 }
 
-void exitOtherBoardsHistory(Console& console, std::string_view databasePath, std::string_view boardPath) {
+Ended otherBoardsHistory(Console& console, std::string_view databasePath, std::string_view boardPath) {
   console.line(std::string("The history ").append(databasePath).append(" belongs to the board of ").append(boardPath) +
                ".");
   console.line();
-  endRun(ExitCode::Aborted);
+  return {ExitCode::Aborted};
 }
 
 }  // namespace qv

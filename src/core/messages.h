@@ -64,18 +64,17 @@ enum class OutputRefusal {
   NotAFile,   // neither a regular file nor a character device
 };
 
-// Prints "Refusing <option>=<path>: " and the reason, an empty line, and
-// ends the run with Aborted, before anything was written.
-[[noreturn]] void exitOutputRefused(Console& console, std::string_view option, std::string_view path,
-                                    OutputRefusal why);
+// Prints "Refusing <option>=<path>: " and the reason and an empty line: the
+// run ends with Aborted, before anything was written.
+Ended outputRefused(Console& console, std::string_view option, std::string_view path, OutputRefusal why);
 
 // A traffic history is asked for while the mail log is a pipe or a device:
 // "A traffic history needs a regular file as the mail log: <logPath>", an
-// empty line, and the end of the run with Aborted, before the log is read.
-[[noreturn]] void exitHistoryNeedsRegularLog(Console& console, std::string_view logPath);
+// empty line: the run ends with Aborted, before the log is read.
+Ended historyNeedsRegularLog(Console& console, std::string_view logPath);
 
 // The traffic history belongs to another board: "The history <databasePath>
-// belongs to the board of <boardPath>." and the end of the run with Aborted.
-[[noreturn]] void exitOtherBoardsHistory(Console& console, std::string_view databasePath, std::string_view boardPath);
+// belongs to the board of <boardPath>.": the run ends with Aborted.
+Ended otherBoardsHistory(Console& console, std::string_view databasePath, std::string_view boardPath);
 
 }  // namespace qv
