@@ -33,7 +33,9 @@
 namespace qv {
 
 ExitCode runStages(Console& console, const platform::FileSystem& fs, std::span<const std::string> params) {
-  const RunSettings settings = readRunSettings(console, fs, params);
+  const Outcome<RunSettings> read = readRunSettings(console, fs, params);
+  if (read.ended()) return read.code();  // HelpShown, ConfigNotFound or Aborted: a refused command line
+  const RunSettings& settings = *read;
 
   const Outcome<InputFiles> found = locateInputFiles(console, fs,
                                                      {.statusDir = settings.statusPath,
@@ -150,7 +152,9 @@ ExitCode showView(Console& console, std::span<const std::string> params) {
   }
   const platform::LocalTime now = platform::localNow();
   const CalendarDay today{now.year, now.month, now.day};
-  const ExtensionSettings view = readViewSettings(console, fs.get(), params, today);
+  const Outcome<ExtensionSettings> read = readViewSettings(console, fs.get(), params, today);
+  if (read.ended()) return read.code();  // Aborted: a refused view; or the configuration file's end
+  const ExtensionSettings& view = *read;
   if (!view.post.wanted()) {
     showHistory(console, view.historyPath, view.view, today);
     return ExitCode::Done;

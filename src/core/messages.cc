@@ -45,17 +45,17 @@ void reportUnexpectedFailure(Console& console, std::string_view what) {
   console.line();
 }
 
-void exitRefused(Console& console, std::string_view reason, std::string_view typed) {
+Ended refused(Console& console, std::string_view reason, std::string_view typed) {
   console.line(std::string(reason).append(": ").append(typed));
   console.line();
-  endRun(ExitCode::Aborted);
+  return {ExitCode::Aborted};
 }
 
-void exitBadValue(Console& console, std::string_view name, std::string_view typed, std::string_view accepted) {
+Ended badValue(Console& console, std::string_view name, std::string_view typed, std::string_view accepted) {
   console.line(std::string("Bad value for ").append(name).append(": ").append(typed));
   console.line(std::string(name).append(" takes ").append(accepted).append("."));
   console.line();
-  endRun(ExitCode::Aborted);
+  return {ExitCode::Aborted};
 }
 
 Ended notFound(Console& console, std::string_view fileName, ExitCode code) {

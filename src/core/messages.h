@@ -39,15 +39,14 @@ inline constexpr std::string_view kRangeReversed = "The range ends before it sta
 // Follows "--show=VIEW".
 inline constexpr std::string_view kNotTakenByTheView = " does not take this option";
 
-// Refuses what was typed: "<reason>: <typed>" and an empty line, then the
-// end of the run with Aborted.
-[[noreturn]] void exitRefused(Console& console, std::string_view reason, std::string_view typed);
+// Refuses what was typed: "<reason>: <typed>" and an empty line; the run
+// ends with Aborted.
+Ended refused(Console& console, std::string_view reason, std::string_view typed);
 
 // A value an option or a configuration key cannot take: "Bad value for
-// <name>: <typed>", "<name> takes <accepted>." and an empty line, then the
-// end of the run with Aborted.
-[[noreturn]] void exitBadValue(Console& console, std::string_view name, std::string_view typed,
-                               std::string_view accepted);
+// <name>: <typed>", "<name> takes <accepted>." and an empty line; the run
+// ends with Aborted.
+Ended badValue(Console& console, std::string_view name, std::string_view typed, std::string_view accepted);
 
 // Prints "Can't find <fileName>": the run ends with code.
 Ended notFound(Console& console, std::string_view fileName, ExitCode code);

@@ -7,6 +7,7 @@
 
 #include "core/calendar.h"
 #include "core/console.h"
+#include "core/outcome.h"
 #include "platform/file_system.h"
 #include "settings/run_settings.h"
 
@@ -32,13 +33,14 @@ bool viewNamesConfigFile(std::span<const std::string> allParams);
 // a view without --history, a range that ends before it starts (counted
 // back from today) or a post without the board's address ends the run with
 // Aborted; the configuration file's faults as in a report run.
-ExtensionSettings readViewSettings(Console& console, const platform::FileSystem* fs,
-                                   std::span<const std::string> allParams, const CalendarDay& today);
+Outcome<ExtensionSettings> readViewSettings(Console& console, const platform::FileSystem* fs,
+                                            std::span<const std::string> allParams, const CalendarDay& today);
 
 // The run's settings from the parameters, or the end of the run: HelpShown
 // for "?" (or --help / -h), ConfigNotFound or IoError for the configuration
 // file, Aborted for a refused combination of switches or an extension option
 // it does not know.
-RunSettings readRunSettings(Console& console, const platform::FileSystem& fs, std::span<const std::string> allParams);
+Outcome<RunSettings> readRunSettings(Console& console, const platform::FileSystem& fs,
+                                     std::span<const std::string> allParams);
 
 }  // namespace qv
