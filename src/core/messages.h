@@ -15,7 +15,9 @@ void printBanner(Console& console);
 
 // After a file operation: when it failed (ok false), prints the I/O error
 // message "Error <operation> <fileName>" between empty lines and answers
-// true; the caller then closes the file and ends the run with IoError.
+// true; the caller then closes the file and ends the run with IoError. True
+// means "failed, and said so", so a call reads as the test of the failure
+// branch: if (checkIo(...)) { close; end }.
 bool checkIo(Console& console, bool ok, std::string_view operation, std::string_view fileName);
 
 // checkIo, then ends the run with IoError when the operation failed.
