@@ -32,7 +32,8 @@
 
 namespace qv {
 
-ExitCode runStages(Console& console, const platform::FileSystem& fs, std::span<const std::string> params) {
+ExitCode runStages(Console& console, const platform::FileSystem& fs, std::span<const std::string> params,
+                   const platform::LocalTime& now) {
   const Outcome<RunSettings> read = readRunSettings(console, fs, params);
   if (read.ended()) return read.code();  // HelpShown, ConfigNotFound or Aborted: a refused command line
   const RunSettings& settings = *read;
@@ -88,7 +89,7 @@ ExitCode runStages(Console& console, const platform::FileSystem& fs, std::span<c
     // Every row of the run is written before the report is appended: a
     // history that refuses one ends the run with the log and the report
     // as they were.
-    ledger->noteRun(console, scan.counted, scan.period, platform::localTimeIso8601());
+    ledger->noteRun(console, scan.counted, scan.period, platform::iso8601(now));
   }
 
   const ReportSections sections{.skipMain = settings.skipMainReport,
@@ -101,7 +102,7 @@ ExitCode runStages(Console& console, const platform::FileSystem& fs, std::span<c
 
   std::optional<TrafficData> traffic;
   if (extensions.wantsDays()) {
-    traffic = gatherTraffic(board.bbsName, selection, dates, scan, platform::localTimeIso8601());
+    traffic = gatherTraffic(board.bbsName, selection, dates, scan, platform::iso8601(now));
     if (!extensions.jsonPath.empty()) writeHostFile(console, extensions.jsonPath, formatTrafficJson(*traffic));
     if (!extensions.csvPath.empty()) writeHostFile(console, extensions.csvPath, formatTrafficCsv(*traffic));
     if (!extensions.htmlPath.empty() && !ledger) {
@@ -113,7 +114,7 @@ ExitCode runStages(Console& console, const platform::FileSystem& fs, std::span<c
     // A public echo gets plain names: colour codes are the board's own.
     const std::string plain =
         settings.stripColor ? report : formatReport(board.bbsName, scan.period, withPlainNames(scan.counted), sections);
-    postReport(console, extensions.post, board.bbsName, plain);
+    postReport(console, extensions.post, board.bbsName, plain, now);
   }
 
   if (ledger) {
@@ -123,7 +124,6 @@ ExitCode runStages(Console& console, const platform::FileSystem& fs, std::span<c
     // The page shows the history with this run in it. Should it fail, the
     // log is kept, and the next run adds none of it twice.
     if (!extensions.htmlPath.empty()) {
-      const platform::LocalTime now = platform::localNow();
       const PageHistory history =
           readPageHistory(console, extensions.historyPath, *traffic, {now.year, now.month, now.day});
       writeHostFile(console, extensions.htmlPath, formatTrafficPage(*traffic, &history));
@@ -139,7 +139,7 @@ namespace {
 // A look at the traffic history. It goes to scripts as it is, no banner
 // before it; posted as well when --post or the configuration file's POSTDIR
 // asks, with the same text.
-ExitCode showView(Console& console, std::span<const std::string> params) {
+ExitCode showView(Console& console, std::span<const std::string> params, const platform::LocalTime& now) {
   std::unique_ptr<platform::FileSystem> fs;
   if (viewNamesConfigFile(params)) {
     std::string error;
@@ -150,7 +150,6 @@ ExitCode showView(Console& console, std::span<const std::string> params) {
       return ExitCode::Aborted;
     }
   }
-  const platform::LocalTime now = platform::localNow();
   const CalendarDay today{now.year, now.month, now.day};
   const Outcome<ExtensionSettings> read = readViewSettings(console, fs.get(), params, today);
   if (read.ended()) return read.code();  // Aborted: a refused view; or the configuration file's end
@@ -207,7 +206,9 @@ ExitCode runQuorvex(std::span<const std::string> params, std::ostream& out) {
       out << kProgramVersion << '\n';
       return ExitCode::Done;
     }
-    if (asksForHistoryView(params)) return showView(console, params);
+    // The run's one reading of the clock: every stamp it makes is this moment.
+    const platform::LocalTime now = platform::localNow();
+    if (asksForHistoryView(params)) return showView(console, params, now);
     printBanner(console);
     std::string error;
     std::unique_ptr<platform::FileSystem> fs = platform::openHostFileSystem(error);
@@ -217,7 +218,7 @@ ExitCode runQuorvex(std::span<const std::string> params, std::ostream& out) {
       console.line();
       return ExitCode::Aborted;
     }
-    return runStages(console, *fs, params);
+    return runStages(console, *fs, params, now);
   });
 }
 

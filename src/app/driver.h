@@ -8,6 +8,7 @@
 
 #include "core/console.h"
 #include "core/exit_code.h"
+#include "platform/clock.h"
 #include "platform/file_system.h"
 
 namespace qv {
@@ -15,8 +16,11 @@ namespace qv {
 // The stages after start-up, in their order, each handed what it needs and
 // handing on what it makes, to the run's exit code: each planned end a stage
 // comes to is mapped to its exit here. Only a failure deep inside (I/O, the
-// memory) throws, a RunExit with IoError or std::bad_alloc.
-ExitCode runStages(Console& console, const platform::FileSystem& fs, std::span<const std::string> params);
+// memory) throws, a RunExit with IoError or std::bad_alloc. now is the moment
+// every stamp of the run shows (the ledger's row, the data files, the page,
+// the packet).
+ExitCode runStages(Console& console, const platform::FileSystem& fs, std::span<const std::string> params,
+                   const platform::LocalTime& now);
 
 // Runs one way of the program (the run, or a view of the history) to its
 // exit code. Whatever ends it early ends in an exit code, never a signal: a

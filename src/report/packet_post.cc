@@ -45,6 +45,11 @@ std::uint32_t lastSerial(const platform::SpoolDir& dir, std::string_view name) {
 
 void postReport(Console& console, const fidonet::PostSettings& settings, std::string_view boardName,
                 std::string_view report) {
+  postReport(console, settings, boardName, report, platform::localNow());
+}
+
+void postReport(Console& console, const fidonet::PostSettings& settings, std::string_view boardName,
+                std::string_view report, const platform::LocalTime& now) {
   const fidonet::ReportPost post = fidonet::resolvePost(settings, boardName);
   const auto parts = fidonet::splitIntoMessages(post, fidonet::messageLines(report), tableHeading());
 
@@ -60,7 +65,6 @@ void postReport(Console& console, const fidonet::PostSettings& settings, std::st
   requireIo(console, stateHeld == platform::SpoolDir::Hold::Held, "writing",
             stateDir.empty() ? std::string(kUserSerialNote) : stateDir + "/" + std::string(kUserSerialNote));
 
-  const platform::LocalTime now = platform::localNow();
   const auto clockSerial = static_cast<std::uint32_t>(now.epochSeconds);
   const std::uint32_t last = std::max(lastSerial(spool, kSerialNote), lastSerial(state, kUserSerialNote));
   const std::uint32_t first = clockSerial > last ? clockSerial : last + 1;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "history/sqlite_db.h"
+#include "platform/clock.h"
 
 namespace qv {
 namespace {
@@ -39,6 +40,31 @@ TEST(RunToExit, EveryWayOutIsAnExitCode) {
     Console console(out);
     EXPECT_EQ(runToExit(console, c.way), c.code) << c.name;
     EXPECT_EQ(out.str(), c.output) << c.name;
+  }
+}
+
+// The run's one moment as its stamps show it: the offset from UTC signed and
+// in hours and minutes, as ISO 8601's extended form writes it.
+TEST(RunMoment, StampsTheMomentWithItsOffset) {
+  struct Case {
+    int offsetMinutes;
+    const char* stamp;
+  } cases[] = {
+      {60, "2026-12-16T23:55:01+01:00"},
+      {0, "2026-12-16T23:55:01+00:00"},
+      {-210, "2026-12-16T23:55:01-03:30"},
+      {345, "2026-12-16T23:55:01+05:45"},
+  };
+  for (const Case& c : cases) {
+    const platform::LocalTime moment{.year = 2026,
+                                     .month = 12,
+                                     .day = 16,
+                                     .hour = 23,
+                                     .minute = 55,
+                                     .second = 1,
+                                     .epochSeconds = 0,
+                                     .utcOffsetMinutes = c.offsetMinutes};
+    EXPECT_EQ(platform::iso8601(moment), c.stamp) << c.offsetMinutes;
   }
 }
 
