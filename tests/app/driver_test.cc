@@ -7,9 +7,12 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "board_files.h"
 #include "history/sqlite_db.h"
 #include "platform/clock.h"
+#include "support/stage_harness.h"
 
 namespace qv {
 namespace {
@@ -66,6 +69,23 @@ TEST(RunMoment, StampsTheMomentWithItsOffset) {
                                      .utcOffsetMinutes = c.offsetMinutes};
     EXPECT_EQ(platform::iso8601(moment), c.stamp) << c.offsetMinutes;
   }
+}
+
+// The stages stamp the moment the driver hands them, not the clock's: a run
+// can be pinned to a day.
+TEST(RunStages, TheDataFilesShowTheRunsMoment) {
+  test::StageHarness h("BBS");
+  h.dir.write("BBS/STATUS.DAT", boardgen::statusRecord("C:\\BBS\\DATA", "Test Board"));
+  h.dir.write("BBS/DATA/BOARDS.DAT", boardgen::boardRecord("Fido Sysops", "FIDOSYS", boardgen::kEchoMail));
+  h.dir.write("BBS/TELEMAIL.LOG",
+              "----------  Mon 05 Dec 94 02:00:07  Mail run started\r\n  Inbound  (FIDOSYS) - 3 of 3 tossed\r\n");
+  const std::string json = h.dir.path() + "/BBS/run.json";
+  const std::vector<std::string> params = {"--json=" + json};
+  const platform::LocalTime moment{
+      .year = 1994, .month = 12, .day = 6, .hour = 4, .minute = 5, .second = 6, .utcOffsetMinutes = -300};
+  EXPECT_EQ(runStages(h.console, h.fs(), params, moment), ExitCode::Done) << h.output();
+  EXPECT_NE(h.dir.read("BBS/run.json").find("\"generated\": \"1994-12-06T04:05:06-05:00\""), std::string::npos)
+      << h.dir.read("BBS/run.json");
 }
 
 }  // namespace
