@@ -169,7 +169,7 @@ struct FuzzRun {
 void runSettings(const std::vector<std::string>& params, std::string_view fileText) {
   FuzzRun run;
   try {
-    const qv::Outcome<qv::RunSettings> read = qv::readRunSettings(run.console, run.fs, params);
+    const qv::Outcome<qv::RunSettings> read = qv::readRunSettings(run.console, run.fs, qv::readCommandLine(params));
     if (read.ended()) {
       // The stage's own ends, each a value.
       FUZZ_CHECK(read.code() == qv::ExitCode::HelpShown || read.code() == qv::ExitCode::ConfigNotFound ||

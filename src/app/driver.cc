@@ -32,7 +32,7 @@
 
 namespace qv {
 
-ExitCode runStages(Console& console, const platform::FileSystem& fs, std::span<const std::string> params,
+ExitCode runStages(Console& console, const platform::FileSystem& fs, const CommandLine& params,
                    const platform::LocalTime& now) {
   const Outcome<RunSettings> read = readRunSettings(console, fs, params);
   if (read.ended()) return read.code();  // HelpShown, ConfigNotFound or Aborted: a refused command line
@@ -139,7 +139,7 @@ namespace {
 // A look at the traffic history. It goes to scripts as it is, no banner
 // before it; posted as well when --post or the configuration file's POSTDIR
 // asks, with the same text.
-ExitCode showView(Console& console, std::span<const std::string> params, const platform::LocalTime& now) {
+ExitCode showView(Console& console, const CommandLine& params, const platform::LocalTime& now) {
   std::unique_ptr<platform::FileSystem> fs;
   if (viewNamesConfigFile(params)) {
     std::string error;
@@ -196,19 +196,21 @@ ExitCode runToExit(Console& console, const std::function<ExitCode()>& way) {
   }
 }
 
-ExitCode runQuorvex(std::span<const std::string> params, std::ostream& out) {
+ExitCode runQuorvex(std::span<const std::string> allParams, std::ostream& out) {
   platform::prepareProcess();
   Console console(out);
   return runToExit(console, [&]() -> ExitCode {
     // A script or a Unix user asks for the version alone: one line, ended
     // the Unix way, as other command-line tools on the host print it.
-    if (asksForVersion(params)) {
+    // The command line, read once: what the run is, and the parts its stages take.
+    const CommandLine params = readCommandLine(allParams);
+    if (params.kind == CommandLine::Kind::Version) {
       out << kProgramVersion << '\n';
       return ExitCode::Done;
     }
     // The run's one reading of the clock: every stamp it makes is this moment.
     const platform::LocalTime now = platform::localNow();
-    if (asksForHistoryView(params)) return showView(console, params, now);
+    if (params.kind == CommandLine::Kind::View) return showView(console, params, now);
     printBanner(console);
     std::string error;
     std::unique_ptr<platform::FileSystem> fs = platform::openHostFileSystem(error);

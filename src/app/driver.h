@@ -10,6 +10,7 @@
 #include "core/exit_code.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "settings/settings_stage.h"
 
 namespace qv {
 
@@ -19,7 +20,7 @@ namespace qv {
 // memory) throws, a RunExit with IoError or std::bad_alloc. now is the moment
 // every stamp of the run shows (the ledger's row, the data files, the page,
 // the packet).
-ExitCode runStages(Console& console, const platform::FileSystem& fs, std::span<const std::string> params,
+ExitCode runStages(Console& console, const platform::FileSystem& fs, const CommandLine& params,
                    const platform::LocalTime& now);
 
 // Runs one way of the program (the run, or a view of the history) to its

@@ -83,7 +83,7 @@ TEST(RunStages, TheDataFilesShowTheRunsMoment) {
   const std::vector<std::string> params = {"--json=" + json};
   const platform::LocalTime moment{
       .year = 1994, .month = 12, .day = 6, .hour = 4, .minute = 5, .second = 6, .utcOffsetMinutes = -300};
-  EXPECT_EQ(runStages(h.console, h.fs(), params, moment), ExitCode::Done) << h.output();
+  EXPECT_EQ(runStages(h.console, h.fs(), readCommandLine(params), moment), ExitCode::Done) << h.output();
   EXPECT_NE(h.dir.read("BBS/run.json").find("\"generated\": \"1994-12-06T04:05:06-05:00\""), std::string::npos)
       << h.dir.read("BBS/run.json");
 }
