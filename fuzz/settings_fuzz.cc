@@ -169,13 +169,17 @@ struct FuzzRun {
 void runSettings(const std::vector<std::string>& params, std::string_view fileText) {
   FuzzRun run;
   try {
-    const qv::RunSettings settings = qv::readRunSettings(run.console, run.fs, params);
-    checkSettings(settings);
-    checkSwitchRules(settings, params, fileText);
-  } catch (const qv::RunExit& exit) {
-    // A readable file never fails to read; the rest are the stage's own ends.
-    FUZZ_CHECK(exit.code == qv::ExitCode::HelpShown || exit.code == qv::ExitCode::Done ||
-               exit.code == qv::ExitCode::ConfigNotFound || exit.code == qv::ExitCode::Aborted);
+    const qv::Outcome<qv::RunSettings> read = qv::readRunSettings(run.console, run.fs, qv::readCommandLine(params));
+    if (read.ended()) {
+      // The stage's own ends, each a value.
+      FUZZ_CHECK(read.code() == qv::ExitCode::HelpShown || read.code() == qv::ExitCode::ConfigNotFound ||
+                 read.code() == qv::ExitCode::Aborted);
+    } else {
+      checkSettings(*read);
+      checkSwitchRules(*read, params, fileText);
+    }
+  } catch (const qv::RunExit&) {
+    FUZZ_CHECK(false);  // only an I/O failure still throws, and a readable file never fails to read
   }
   checkLineEnds(run.out.str());
 }

@@ -50,11 +50,11 @@ BaseTable readBaseTable(Console& console, const platform::FileSystem& fs, std::s
   return table;
 }
 
-void requireSelectedBases(Console& console, const BaseTable& table) {
-  if (!table.entries.empty()) return;
+Outcome<void> requireSelectedBases(Console& console, const BaseTable& table) {
+  if (!table.entries.empty()) return {};
   console.line("Nothing to do!");
   console.line();
-  endRun(ExitCode::Aborted);
+  return Ended{ExitCode::Aborted};
 }
 
 }  // namespace qv

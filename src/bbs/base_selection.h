@@ -8,6 +8,7 @@
 #include "bbs/board_records.h"
 #include "bbs/skip_list.h"
 #include "core/console.h"
+#include "core/outcome.h"
 #include "platform/file_system.h"
 
 namespace qv {
@@ -34,6 +35,6 @@ BaseTable readBaseTable(Console& console, const platform::FileSystem& fs, std::s
 
 // The empty-table test: with no base selected, "Nothing to do!" and an empty
 // line end the run with Aborted.
-void requireSelectedBases(Console& console, const BaseTable& table);
+Outcome<void> requireSelectedBases(Console& console, const BaseTable& table);
 
 }  // namespace qv

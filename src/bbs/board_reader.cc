@@ -40,8 +40,9 @@ Text255 boardsPathOf(std::string_view dataPath) {
   return path;
 }
 
-void checkBoardsFile(Console& console, const platform::FileSystem& fs, std::string_view boardsPath) {
-  if (searchFile(fs, boardsPath, "").empty()) exitNotFound(console, boardsPath, ExitCode::BoardsNotFound);
+Outcome<void> checkBoardsFile(Console& console, const platform::FileSystem& fs, std::string_view boardsPath) {
+  if (searchFile(fs, boardsPath, "").empty()) return notFound(console, boardsPath, ExitCode::BoardsNotFound);
+  return {};
 }
 
 void readBoardRecords(Console& console, const platform::FileSystem& fs, std::string_view boardsPath,

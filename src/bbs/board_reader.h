@@ -8,6 +8,7 @@
 
 #include "bbs/board_records.h"
 #include "core/console.h"
+#include "core/outcome.h"
 #include "platform/file_system.h"
 #include "text/short_text.h"
 
@@ -28,7 +29,7 @@ BoardStatus loadStatusRecord(Console& console, const platform::FileSystem& fs, s
 Text255 boardsPathOf(std::string_view dataPath);
 
 // Ends the run with BoardsNotFound when boardsPath names no file.
-void checkBoardsFile(Console& console, const platform::FileSystem& fs, std::string_view boardsPath);
+Outcome<void> checkBoardsFile(Console& console, const platform::FileSystem& fs, std::string_view boardsPath);
 
 // Receives each BOARDS.DAT record with its board number: its position in the
 // file counted from 0, over records of every type.

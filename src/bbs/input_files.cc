@@ -30,45 +30,49 @@ class Search {
   ShortText<2> currentDrive_;  // "C:"
 };
 
-Text255 locateStatusFile(Console& console, const platform::FileSystem& fs, const Search& search,
-                         std::string_view statusDir) {
+Outcome<Text255> locateStatusFile(Console& console, const platform::FileSystem& fs, const Search& search,
+                                  std::string_view statusDir) {
   Text255 statusPath = statusDir;
   if (statusPath.empty()) {
     std::string found = search.hereThenPath(kStatusFileName);
-    if (found.empty()) exitNotFound(console, kStatusFileName, ExitCode::StatusNotFound);
+    if (found.empty()) return notFound(console, kStatusFileName, ExitCode::StatusNotFound);
     statusPath = fs.expandPath(found);
   } else {
     // A directory the sysop gave is the only place looked at.
     if (statusPath.back() != '\\') statusPath.append("\\");
     statusPath.append(kStatusFileName);
   }
-  if (searchFile(fs, statusPath, "").empty()) exitNotFound(console, kStatusFileName, ExitCode::StatusNotFound);
+  if (searchFile(fs, statusPath, "").empty()) return notFound(console, kStatusFileName, ExitCode::StatusNotFound);
   return statusPath;
 }
 
-Text255 locateMailLog(Console& console, const platform::FileSystem& fs, const Search& search, std::string_view logDir,
-                      std::string_view logName) {
+Outcome<Text255> locateMailLog(Console& console, const platform::FileSystem& fs, const Search& search,
+                               std::string_view logDir, std::string_view logName) {
   Text255 dir = logDir;
   if (dir.empty()) {
     std::string found = search.hereThenPath(logName);
-    if (found.empty()) exitNotFound(console, logName, ExitCode::LogNotFound);
+    if (found.empty()) return notFound(console, logName, ExitCode::LogNotFound);
     dir = splitPath(fs.expandPath(found)).dir;
   }
   Text255 logPath = joinText(dir, logName);
-  if (searchFile(fs, logPath, "").empty()) exitNotFound(console, logPath, ExitCode::LogNotFound);
+  if (searchFile(fs, logPath, "").empty()) return notFound(console, logPath, ExitCode::LogNotFound);
   return logPath;
 }
 
 }  // namespace
 
-InputFiles locateInputFiles(Console& console, const platform::FileSystem& fs, const InputNames& names) {
+Outcome<InputFiles> locateInputFiles(Console& console, const platform::FileSystem& fs, const InputNames& names) {
   const Search search(fs);
   InputFiles files;
-  files.statusPath = locateStatusFile(console, fs, search, names.statusDir);
-  files.logPath = locateMailLog(console, fs, search, names.logDir, names.logName);
+  Outcome<Text255> statusPath = locateStatusFile(console, fs, search, names.statusDir);
+  if (statusPath.ended()) return Ended{statusPath.code()};
+  files.statusPath = *statusPath;
+  Outcome<Text255> logPath = locateMailLog(console, fs, search, names.logDir, names.logName);
+  if (logPath.ended()) return Ended{logPath.code()};
+  files.logPath = *logPath;
   files.skipPath = names.skipPath;
   if (!files.skipPath.empty() && searchFile(fs, files.skipPath, "").empty()) {
-    exitNotFound(console, files.skipPath, ExitCode::SkipFileNotFound);
+    return notFound(console, files.skipPath, ExitCode::SkipFileNotFound);
   }
   return files;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/console.h"
+#include "core/outcome.h"
 #include "platform/file_system.h"
 #include "text/short_text.h"
 
@@ -29,8 +30,8 @@ struct InputFiles {
 
 // STATUS.DAT in the given directory, or found in the current directory, then
 // along PATH; the mail log in its given directory or found the same way; and
-// a named skip file, which must exist. Ends the run with StatusNotFound,
-// LogNotFound or SkipFileNotFound on the first file missing.
-InputFiles locateInputFiles(Console& console, const platform::FileSystem& fs, const InputNames& names);
+// a named skip file, which must exist. The first file missing ends the run
+// with StatusNotFound, LogNotFound or SkipFileNotFound.
+Outcome<InputFiles> locateInputFiles(Console& console, const platform::FileSystem& fs, const InputNames& names);
 
 }  // namespace qv

@@ -45,24 +45,37 @@ void printHistoryAdded(Console& console, std::uint64_t lines, std::uint64_t byte
                std::string(databasePath));
 }
 
-void exitRefused(Console& console, std::string_view reason, std::string_view typed) {
-  console.line(std::string(reason).append(": ").append(typed));
+void reportUnexpectedFailure(Console& console, std::string_view what) {
   console.line();
-  endRun(ExitCode::Aborted);
+  console.line();
+  // In pieces: the failure may have been the memory running short.
+  console.write("Unexpected failure");
+  if (!what.empty()) {
+    console.write(": ");
+    console.write(what);
+  }
+  console.line();
+  console.line();
 }
 
-void exitBadValue(Console& console, std::string_view name, std::string_view typed, std::string_view accepted) {
+Ended refused(Console& console, std::string_view reason, std::string_view typed) {
+  console.line(std::string(reason).append(": ").append(typed));
+  console.line();
+  return {ExitCode::Aborted};
+}
+
+Ended badValue(Console& console, std::string_view name, std::string_view typed, std::string_view accepted) {
   console.line(std::string("Bad value for ").append(name).append(": ").append(typed));
   console.line(std::string(name).append(" takes ").append(accepted).append("."));
   console.line();
-  endRun(ExitCode::Aborted);
+  return {ExitCode::Aborted};
 }
 
-void exitNotFound(Console& console, std::string_view fileName, ExitCode code) {
+Ended notFound(Console& console, std::string_view fileName, ExitCode code) {
   console.line();
   console.line(std::string("Can't find ").append(fileName));
   console.line();
-  endRun(code);
+  return {code};
 }
 
 void exitHistoryError(Console& console, std::string_view operation, std::string_view databasePath,
@@ -74,27 +87,27 @@ void exitHistoryError(Console& console, std::string_view operation, std::string_
   endRun(ExitCode::IoError);
 }
 
-void exitOutputRefused(Console& console, std::string_view option, std::string_view path, OutputRefusal why) {
+Ended outputRefused(Console& console, std::string_view option, std::string_view path, OutputRefusal why) {
   std::string message = "Refusing ";
   message.append(option).append("=").append(path).append(": ");
   message.append(why == OutputRefusal::FileInUse ? "this run reads or writes that file"
                                                  : "not a regular file or a character device");
   console.line(message);
   console.line();
-  endRun(ExitCode::Aborted);
+  return {ExitCode::Aborted};
 }
 
-void exitHistoryNeedsRegularLog(Console& console, std::string_view logPath) {
+Ended historyNeedsRegularLog(Console& console, std::string_view logPath) {
   console.line(std::string("A traffic history needs a regular file as the mail log: ").append(logPath));
   console.line();
-  endRun(ExitCode::Aborted);
+  return {ExitCode::Aborted};
 }
 
-void exitOtherBoardsHistory(Console& console, std::string_view databasePath, std::string_view boardPath) {
+Ended otherBoardsHistory(Console& console, std::string_view databasePath, std::string_view boardPath) {
   console.line(std::string("The history ").append(databasePath).append(" belongs to the board of ").append(boardPath) +
                ".");
   console.line();
-  endRun(ExitCode::Aborted);
+  return {ExitCode::Aborted};
 }
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 
 #include "core/console.h"
 #include "core/exit_code.h"
+#include "core/outcome.h"
 #include "core/version.h"
 
 namespace qv {
@@ -15,7 +16,9 @@ void printBanner(Console& console);
 
 // After a file operation: when it failed (ok false), prints the I/O error
 // message "Error <operation> <fileName>" between empty lines and answers
-// true; the caller then closes the file and ends the run with IoError.
+// true; the caller then closes the file and ends the run with IoError. True
+// means "failed, and said so", so a call reads as the test of the failure
+// branch: if (checkIo(...)) { close; end }.
 bool checkIo(Console& console, bool ok, std::string_view operation, std::string_view fileName);
 
 // checkIo, then ends the run with IoError when the operation failed.
@@ -40,6 +43,11 @@ void printPosted(Console& console, std::string_view packetName, std::string_view
 // the history has committed them.
 void printHistoryAdded(Console& console, std::uint64_t lines, std::uint64_t bytes, std::string_view databasePath);
 
+// Something nobody planned for ended the run (a fault in this program, not
+// in the board's files): "Unexpected failure", with what it said after a
+// colon when it said anything, between empty lines.
+void reportUnexpectedFailure(Console& console, std::string_view what);
+
 // The reasons a command line is refused, each shown in front of the text it
 // refuses.
 inline constexpr std::string_view kUnknownOption = "Unknown option";
@@ -49,18 +57,17 @@ inline constexpr std::string_view kRangeReversed = "The range ends before it sta
 // Follows "--show=VIEW".
 inline constexpr std::string_view kNotTakenByTheView = " does not take this option";
 
-// Refuses what was typed: "<reason>: <typed>" and an empty line, then the
-// end of the run with Aborted.
-[[noreturn]] void exitRefused(Console& console, std::string_view reason, std::string_view typed);
+// Refuses what was typed: "<reason>: <typed>" and an empty line; the run
+// ends with Aborted.
+Ended refused(Console& console, std::string_view reason, std::string_view typed);
 
 // A value an option or a configuration key cannot take: "Bad value for
-// <name>: <typed>", "<name> takes <accepted>." and an empty line, then the
-// end of the run with Aborted.
-[[noreturn]] void exitBadValue(Console& console, std::string_view name, std::string_view typed,
-                               std::string_view accepted);
+// <name>: <typed>", "<name> takes <accepted>." and an empty line; the run
+// ends with Aborted.
+Ended badValue(Console& console, std::string_view name, std::string_view typed, std::string_view accepted);
 
-// Prints "Can't find <fileName>" and ends the run with code.
-[[noreturn]] void exitNotFound(Console& console, std::string_view fileName, ExitCode code);
+// Prints "Can't find <fileName>": the run ends with code.
+Ended notFound(Console& console, std::string_view fileName, ExitCode code);
 
 // The traffic history (a database on the host) failed: "Error <operation>
 // history <databasePath>", the database engine's reason on the next line,
@@ -74,18 +81,17 @@ enum class OutputRefusal {
   NotAFile,   // neither a regular file nor a character device
 };
 
-// Prints "Refusing <option>=<path>: " and the reason, an empty line, and
-// ends the run with Aborted, before anything was written.
-[[noreturn]] void exitOutputRefused(Console& console, std::string_view option, std::string_view path,
-                                    OutputRefusal why);
+// Prints "Refusing <option>=<path>: " and the reason and an empty line: the
+// run ends with Aborted, before anything was written.
+Ended outputRefused(Console& console, std::string_view option, std::string_view path, OutputRefusal why);
 
 // A traffic history is asked for while the mail log is a pipe or a device:
 // "A traffic history needs a regular file as the mail log: <logPath>", an
-// empty line, and the end of the run with Aborted, before the log is read.
-[[noreturn]] void exitHistoryNeedsRegularLog(Console& console, std::string_view logPath);
+// empty line: the run ends with Aborted, before the log is read.
+Ended historyNeedsRegularLog(Console& console, std::string_view logPath);
 
 // The traffic history belongs to another board: "The history <databasePath>
-// belongs to the board of <boardPath>." and the end of the run with Aborted.
-[[noreturn]] void exitOtherBoardsHistory(Console& console, std::string_view databasePath, std::string_view boardPath);
+// belongs to the board of <boardPath>.": the run ends with Aborted.
+Ended otherBoardsHistory(Console& console, std::string_view databasePath, std::string_view boardPath);
 
 }  // namespace qv

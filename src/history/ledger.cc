@@ -383,9 +383,9 @@ class SqliteLedgerRun final : public LedgerRun {
 
 }  // namespace
 
-std::unique_ptr<LedgerRun> LedgerRun::begin(Console& console, const platform::FileSystem& fs,
-                                            const std::string& databasePath, std::string_view logPath,
-                                            std::string_view statusPath, const BaseTable& board) {
+Outcome<std::unique_ptr<LedgerRun>> LedgerRun::begin(Console& console, const platform::FileSystem& fs,
+                                                     const std::string& databasePath, std::string_view logPath,
+                                                     std::string_view statusPath, const BaseTable& board) {
   std::unique_ptr<SqliteLedgerRun> run;
   SqliteLedgerRun::Opened opened = SqliteLedgerRun::Opened::Ok;
   try {
@@ -397,8 +397,8 @@ std::unique_ptr<LedgerRun> LedgerRun::begin(Console& console, const platform::Fi
   if (opened == SqliteLedgerRun::Opened::NotALedger) {
     exitHistoryError(console, "opening", databasePath, "not a Quorvex traffic history");
   }
-  if (opened == SqliteLedgerRun::Opened::OtherBoard) exitOtherBoardsHistory(console, databasePath, run->ownerPath());
-  return run;
+  if (opened == SqliteLedgerRun::Opened::OtherBoard) return otherBoardsHistory(console, databasePath, run->ownerPath());
+  return std::unique_ptr<LedgerRun>(std::move(run));
 }
 
 }  // namespace qv::history

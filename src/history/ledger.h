@@ -16,6 +16,7 @@
 
 #include "bbs/base_table.h"
 #include "core/console.h"
+#include "core/outcome.h"
 #include "log/date_window_scan.h"
 #include "log/report_period.h"
 #include "log/window_lines.h"
@@ -35,9 +36,9 @@ class LedgerRun {
   // board's table, by which the log is read. A ledger that cannot be
   // opened or written, or that is some other program's database, ends the
   // run with IoError; a ledger of another board, with Aborted.
-  static std::unique_ptr<LedgerRun> begin(Console& console, const platform::FileSystem& fs,
-                                          const std::string& databasePath, std::string_view logPath,
-                                          std::string_view statusPath, const BaseTable& board);
+  static Outcome<std::unique_ptr<LedgerRun>> begin(Console& console, const platform::FileSystem& fs,
+                                                   const std::string& databasePath, std::string_view logPath,
+                                                   std::string_view statusPath, const BaseTable& board);
   virtual ~LedgerRun() = default;
 
   // For scanMailLog's tap: takes the window's parts as the scan joins them,

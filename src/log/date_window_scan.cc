@@ -94,9 +94,9 @@ class BothBooks final : public PartsInOrder {
 
 }  // namespace
 
-ScanResult scanMailLog(Console& console, const platform::FileSystem& fs, std::string_view path, const DateWindow& dates,
-                       const BaseTable& bases, ScanDetail detail, bool holdForPurge, const StretchPlan& plan,
-                       PartsInOrder* tap) {
+Outcome<ScanResult> scanMailLog(Console& console, const platform::FileSystem& fs, std::string_view path,
+                                const DateWindow& dates, const BaseTable& bases, ScanDetail detail, bool holdForPurge,
+                                const StretchPlan& plan, PartsInOrder* tap) {
   const MailDate& from = dates.from;
   const MailDate& to = dates.to;
   ScanResult result{.counted = bases, .period = {}, .end = WindowEnd::TextEnd, .daily = {}, .log = {}, .span = {}};
@@ -133,7 +133,7 @@ ScanResult scanMailLog(Console& console, const platform::FileSystem& fs, std::st
                  std::to_string(from.year) + " not found.  Aborting program . . .");
     console.line();
     file.close();
-    endRun(ExitCode::Aborted);
+    return Ended{ExitCode::Aborted};
   }
 
   if (liesPastTo(period.start.numbers(), to)) {

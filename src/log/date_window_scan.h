@@ -10,6 +10,7 @@
 #include "bbs/base_table.h"
 #include "core/console.h"
 #include "core/mail_date.h"
+#include "core/outcome.h"
 #include "log/daily_traffic.h"
 #include "log/log_hold.h"
 #include "log/report_period.h"
@@ -59,15 +60,16 @@ struct ScanResult {
 
 // Opens, scans and closes the log at path, for the window dates. Ends the
 // run with IoError when the log cannot be opened, read or closed (or its
-// directory held: holdForPurge), and with Aborted when no header opens the
-// window. With holdForPurge the log's directory is locked first, the lock
+// directory held: holdForPurge); the run ends with Aborted when no header
+// opens the window. With holdForPurge the log's directory is locked first, the lock
 // and the log stay open in the result for the purge, and a last line that
 // the log's end cuts off is not read (the purge keeps it). plan says how a
 // long window is shared among threads. tap, when given, takes the window's
 // parts as they are joined, counted by day, indexed by
 // withOutsideBases(bases): the window is read once for it and the report.
-ScanResult scanMailLog(Console& console, const platform::FileSystem& fs, std::string_view path, const DateWindow& dates,
-                       const BaseTable& bases, ScanDetail detail = ScanDetail::Totals, bool holdForPurge = false,
-                       const StretchPlan& plan = defaultStretchPlan(), PartsInOrder* tap = nullptr);
+Outcome<ScanResult> scanMailLog(Console& console, const platform::FileSystem& fs, std::string_view path,
+                                const DateWindow& dates, const BaseTable& bases, ScanDetail detail = ScanDetail::Totals,
+                                bool holdForPurge = false, const StretchPlan& plan = defaultStretchPlan(),
+                                PartsInOrder* tap = nullptr);
 
 }  // namespace qv

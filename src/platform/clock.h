@@ -1,14 +1,13 @@
-// The host's clock, for the time a run's data files say they were made.
+// The host's clock, for the time a run's data files say they were made. A
+// run reads it once, in the driver, and hands that moment to every stage
+// that stamps one.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace qv::platform {
-
-// Now in the host's local time, ISO 8601 with its offset from UTC:
-// "2026-12-16T23:55:01+01:00".
-std::string localTimeIso8601();
 
 // A moment on the host's clock: the local calendar time, and the seconds
 // since 1970 (UTC) for numbers that must grow with time.
@@ -25,5 +24,15 @@ struct LocalTime {
 
 // Now, in the host's local time.
 LocalTime localNow();
+
+// A moment in ISO 8601 with its offset from UTC: "2026-12-16T23:55:01+01:00".
+inline std::string iso8601(const LocalTime& time) {
+  const int offset = time.utcOffsetMinutes < 0 ? -time.utcOffsetMinutes : time.utcOffsetMinutes;
+  char text[48];
+  const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", time.year, time.month,
+                              time.day, time.hour, time.minute, time.second, time.utcOffsetMinutes < 0 ? '-' : '+',
+                              offset / 60, offset % 60);
+  return n > 0 ? std::string(text, static_cast<std::size_t>(n)) : std::string();
+}
 
 }  // namespace qv::platform

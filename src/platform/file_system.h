@@ -1,7 +1,12 @@
-// The DOS file system as the program sees it. This is the only door to the
-// host: every path given or shown is a DOS path (drive letter, '\'), and the
-// implementation maps it onto the host's directories. Stages never call the
-// host directly, so the DOS rules live in one place.
+// The DOS file system as the program sees it: the door to the board's own
+// files. Every such path given or shown is a DOS path (drive letter, '\'),
+// and the implementation maps it onto the host's directories, so the DOS
+// rules live in one place. The other doors to the host, each in platform/
+// too: host_output (the files made for the host, --json/--csv/--html, named
+// by host paths), spool_dir and user_state (the post's directories),
+// file_place (where a host path leads), clock, signals and processors. One
+// door lies outside platform/: the traffic history's database, which the
+// database engine opens by its host path (history/sqlite_db).
 #pragma once
 
 #include <cstdint>

@@ -18,20 +18,6 @@ long long offsetOf(std::time_t now, const std::tm& local) {
 
 }  // namespace
 
-std::string localTimeIso8601() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (!localOf(now, local)) return {};
-  const long long offset = offsetOf(now, local);
-  const long long minutes = (offset < 0 ? -offset : offset) / 60;
-  char text[40];
-  const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-  if (n == 0) return {};
-  char zone[16];
-  std::snprintf(zone, sizeof zone, "%c%02lld:%02lld", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
-  return std::string(text, n) + zone;
-}
-
 LocalTime localNow() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};

@@ -1,7 +1,9 @@
-// A JSON document written as it goes, for documents too long to build in
-// memory first: a run's traffic holds a series per day and base. Laid out
-// as nlohmann's dump with an indent of two lays out a document, so a
-// document reads the same whichever way it was made.
+// A JSON document put together as it goes, value by value, into one text
+// that finish() hands back whole: the document is held once, as its text,
+// never as a tree of values as well (a run's traffic holds a series per day
+// and base). Laid out as nlohmann's dump with an indent of two lays out a
+// document, so it reads the same as the views' JSON, which is built with
+// that library; the library here only escapes a text that needs it.
 #pragma once
 
 #include <cstddef>

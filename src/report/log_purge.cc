@@ -25,7 +25,6 @@ void purgeMailLog(Console& console, const platform::FileSystem& fs, std::string_
 void printRunSummary(Console& console, std::size_t baseCount) {
   console.line("Done:  Processed " + std::to_string(baseCount) + " bases.");
   console.line();
-  endRun(ExitCode::Done);
 }
 
 }  // namespace qv

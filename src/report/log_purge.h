@@ -16,7 +16,7 @@ namespace qv {
 // ends the run with IoError and stays as it is.
 void purgeMailLog(Console& console, const platform::FileSystem& fs, std::string_view logPath, LogHold& hold);
 
-// Prints "Done:  Processed <n> bases." and ends the run with Done.
-[[noreturn]] void printRunSummary(Console& console, std::size_t baseCount);
+// Prints "Done:  Processed <n> bases.", the last line of a run that is Done.
+void printRunSummary(Console& console, std::size_t baseCount);
 
 }  // namespace qv

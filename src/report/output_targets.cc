@@ -36,16 +36,16 @@ void checkReportPlace(Console& console, const platform::FileSystem& fs, std::str
 
 }  // namespace
 
-void checkOutputTargets(Console& console, const platform::FileSystem& fs, const OutputTargets& targets) {
+Outcome<void> checkOutputTargets(Console& console, const platform::FileSystem& fs, const OutputTargets& targets) {
   bool anyData = false;
   for (const DataFileTarget& data : targets.dataFiles) anyData = anyData || !data.path.empty();
-  if (!anyData && targets.historyPath.empty() && targets.postDir.empty()) return;
+  if (!anyData && targets.historyPath.empty() && targets.postDir.empty()) return {};
 
   // What the run reads and writes, each where it leads.
   const FilePlace log = fs.placeOf(targets.logPath);
   if (!targets.historyPath.empty() && log.leadsTo != platform::PlaceKind::Regular) {
     // A pipe read for the report would be gone before the history could read it.
-    exitHistoryNeedsRegularLog(console, targets.logPath);
+    return historyNeedsRegularLog(console, targets.logPath);
   }
   std::vector<FilePlace> used = {log, fs.placeOf(targets.reportPath)};
   if (!targets.historyPath.empty()) {
@@ -61,12 +61,12 @@ void checkOutputTargets(Console& console, const platform::FileSystem& fs, const 
     const FilePlace place = platform::placeOf(std::string(data.path));
     const platform::OutputWay way = platform::outputWayAt(place);
     if (way == platform::OutputWay::Refused) {
-      exitOutputRefused(console, data.option, data.path, OutputRefusal::NotAFile);
+      return outputRefused(console, data.option, data.path, OutputRefusal::NotAFile);
     }
     if (way == platform::OutputWay::InPlace) continue;  // a device: nothing there is replaced
     bool inUse = isInput(inputs, place) || (post.file.known() && place.dir == post.file);
     for (const FilePlace& other : used) inUse = inUse || platform::samePlace(place, other);
-    if (inUse) exitOutputRefused(console, data.option, data.path, OutputRefusal::FileInUse);
+    if (inUse) return outputRefused(console, data.option, data.path, OutputRefusal::FileInUse);
     requireIo(console, place.dir.known() && place.dirWritable, "writing", data.path);
     used.push_back(place);
   }
@@ -75,6 +75,7 @@ void checkOutputTargets(Console& console, const platform::FileSystem& fs, const 
     requireIo(console, post.leadsTo == platform::PlaceKind::Directory && post.writable, "writing", targets.postDir);
   }
   checkReportPlace(console, fs, targets.reportPath);
+  return {};
 }
 
 }  // namespace qv

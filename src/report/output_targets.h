@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/console.h"
+#include "core/outcome.h"
 #include "platform/file_system.h"
 
 namespace qv {
@@ -39,6 +40,6 @@ struct OutputTargets {
 // when a data file's directory or the post directory is missing or not
 // writable, and ("Error opening" the report) when the report cannot be
 // opened or made where it is.
-void checkOutputTargets(Console& console, const platform::FileSystem& fs, const OutputTargets& targets);
+Outcome<void> checkOutputTargets(Console& console, const platform::FileSystem& fs, const OutputTargets& targets);
 
 }  // namespace qv

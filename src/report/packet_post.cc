@@ -44,7 +44,7 @@ std::uint32_t lastSerial(const platform::SpoolDir& dir, std::string_view name) {
 }  // namespace
 
 std::string placeReportPacket(Console& console, const fidonet::PostSettings& settings, std::string_view boardName,
-                              std::string_view report) {
+                              std::string_view report, const platform::LocalTime& now) {
   const fidonet::ReportPost post = fidonet::resolvePost(settings, boardName);
   const auto parts = fidonet::splitIntoMessages(post, fidonet::messageLines(report), tableHeading());
 
@@ -60,7 +60,6 @@ std::string placeReportPacket(Console& console, const fidonet::PostSettings& set
   requireIo(console, stateHeld == platform::SpoolDir::Hold::Held, "writing",
             stateDir.empty() ? std::string(kUserSerialNote) : stateDir + "/" + std::string(kUserSerialNote));
 
-  const platform::LocalTime now = platform::localNow();
   const auto clockSerial = static_cast<std::uint32_t>(now.epochSeconds);
   const std::uint32_t last = std::max(lastSerial(spool, kSerialNote), lastSerial(state, kUserSerialNote));
   const std::uint32_t first = clockSerial > last ? clockSerial : last + 1;
@@ -79,8 +78,8 @@ std::string placeReportPacket(Console& console, const fidonet::PostSettings& set
 }
 
 void postReport(Console& console, const fidonet::PostSettings& settings, std::string_view boardName,
-                std::string_view report) {
-  printPosted(console, placeReportPacket(console, settings, boardName, report), settings.dir);
+                std::string_view report, const platform::LocalTime& now) {
+  printPosted(console, placeReportPacket(console, settings, boardName, report, now), settings.dir);
 }
 
 }  // namespace qv

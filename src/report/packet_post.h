@@ -7,6 +7,7 @@
 
 #include "core/console.h"
 #include "fidonet/post_settings.h"
+#include "platform/clock.h"
 
 namespace qv {
 
@@ -15,12 +16,14 @@ namespace qv {
 // failure shows the writing error with the packet's name (the directory's
 // when it cannot be used) and ends the run with IoError, no packet left; so
 // does a directory another run holds all of kLockWait, with the opening
-// error and the directory's name. Answers the packet's name.
+// error and the directory's name. now is the run's moment: the packet's
+// date, and the floor of its messages' serial numbers. Answers the packet's
+// name.
 std::string placeReportPacket(Console& console, const fidonet::PostSettings& settings, std::string_view boardName,
-                              std::string_view report);
+                              std::string_view report, const platform::LocalTime& now);
 
 // placeReportPacket, then the line naming the packet and its directory.
 void postReport(Console& console, const fidonet::PostSettings& settings, std::string_view boardName,
-                std::string_view report);
+                std::string_view report, const platform::LocalTime& now);
 
 }  // namespace qv

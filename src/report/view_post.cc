@@ -33,7 +33,7 @@ void postView(Console& console, const fidonet::PostSettings& settings, const His
   // A view run reads no board: the origin line names the program unless
   // the sysop gave the board's words for it. The console has the view
   // alone, as scripts read it: no line about the packet follows.
-  placeReportPacket(console, post, kProgramName, cp437FromUtf8(text));
+  placeReportPacket(console, post, kProgramName, cp437FromUtf8(text), platform::localNow());
 }
 
 }  // namespace qv

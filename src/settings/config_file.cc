@@ -63,13 +63,16 @@ std::optional<ConfigMark> findConfigMark(std::span<const std::string> params) {
   return std::nullopt;
 }
 
-void applyConfigLine(SettingsDraft& ctx, std::string_view line) {
+Outcome<void> applyConfigLine(SettingsDraft& ctx, std::string_view line) {
   RunSettings& s = ctx.settings;
   std::size_t equals = line.find('=');
-  if (equals == std::string_view::npos) return;  // no key at all
+  if (equals == std::string_view::npos) return {};  // no key at all
   const std::string key = upperCase(trimBlanks(line.substr(0, equals)));
   // The host's keys keep their values as written: names, subjects, paths.
-  if (applyExtensionKey(ctx.console, key, trimBlanks(line.substr(equals + 1)), s.extensions)) return;
+  const Outcome<bool> extension =
+      applyExtensionKey(ctx.console, key, trimBlanks(line.substr(equals + 1)), s.extensions);
+  if (extension.ended()) return Ended{extension.code()};
+  if (*extension) return {};
   const std::string value = upperCase(trimBlanks(line.substr(equals + 1)));
 
   if (key == "STATUSDIR") {
@@ -85,6 +88,7 @@ void applyConfigLine(SettingsDraft& ctx, std::string_view line) {
       if (key == flag.key) s.*flag.field = flag.setByNo ? isNo(value) : isYes(value);
     }
   }
+  return {};
 }
 
 namespace {
@@ -93,13 +97,13 @@ namespace {
 // there is no such file, IoError when it cannot be read. progress says
 // whether the console is told which file is read.
 template <typename Apply>
-void readConfigLines(Console& console, const platform::FileSystem& fs, std::string_view paramText, bool progress,
-                     Apply apply) {
+Outcome<void> readConfigLines(Console& console, const platform::FileSystem& fs, std::string_view paramText,
+                              bool progress, Apply apply) {
   const std::string name = configFileName(paramText);
   if (!fs.fileExists(name)) {
     console.line("Can't find configuration file " + name);
     console.line();
-    endRun(ExitCode::ConfigNotFound);
+    return Ended{ExitCode::ConfigNotFound};
   }
 
   if (progress) console.write("Reading configuration file " + name + ". . .");
@@ -117,27 +121,32 @@ void readConfigLines(Console& console, const platform::FileSystem& fs, std::stri
   while (!reader.atEnd()) {
     Text255 line = readConfigLine(reader);
     stopOnReadError();
-    apply(std::string_view(line));
+    if (Outcome<void> applied = apply(std::string_view(line)); applied.ended()) return applied;
   }
   stopOnReadError();  // a failure met while looking for the next line ends the text too
 
   requireIo(console, file.close(), "closing", kConfigWords);
   if (progress) console.line();
+  return {};
 }
 
 }  // namespace
 
-void readConfigFile(SettingsDraft& ctx, std::string_view paramText) {
-  readConfigLines(ctx.console, ctx.fs, paramText, true, [&](std::string_view line) { applyConfigLine(ctx, line); });
+Outcome<void> readConfigFile(SettingsDraft& ctx, std::string_view paramText) {
+  return readConfigLines(ctx.console, ctx.fs, paramText, true,
+                         [&](std::string_view line) { return applyConfigLine(ctx, line); });
 }
 
-void readPostKeys(Console& console, const platform::FileSystem& fs, std::string_view paramText,
-                  ExtensionSettings& settings) {
-  readConfigLines(console, fs, paramText, false, [&](std::string_view line) {
+Outcome<void> readPostKeys(Console& console, const platform::FileSystem& fs, std::string_view paramText,
+                           ExtensionSettings& settings) {
+  return readConfigLines(console, fs, paramText, false, [&](std::string_view line) -> Outcome<void> {
     const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) return;
+    if (equals == std::string_view::npos) return {};
     const std::string key = upperCase(trimBlanks(line.substr(0, equals)));
-    if (key.starts_with(kPostKeyPrefix)) applyExtensionKey(console, key, trimBlanks(line.substr(equals + 1)), settings);
+    if (!key.starts_with(kPostKeyPrefix)) return {};
+    const Outcome<bool> taken = applyExtensionKey(console, key, trimBlanks(line.substr(equals + 1)), settings);
+    if (taken.ended()) return Ended{taken.code()};
+    return {};
   });
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/console.h"
+#include "core/outcome.h"
 #include "platform/file_system.h"
 #include "settings/extension_options.h"
 #include "settings/settings_draft.h"
@@ -29,16 +30,16 @@ std::optional<ConfigMark> findConfigMark(std::span<const std::string> params);
 // Reads the configuration file named after the first '@' of paramText (up to
 // the next blank, upper-cased) into ctx.settings. Ends the run with
 // ConfigNotFound when there is no such file, IoError when it cannot be read.
-void readConfigFile(SettingsDraft& ctx, std::string_view paramText);
+Outcome<void> readConfigFile(SettingsDraft& ctx, std::string_view paramText);
 
 // The POST* keys of the configuration file named as for readConfigFile,
 // read without a progress line, into settings: a look at the history posts
 // with the board's own post settings and reads nothing else of the file.
 // Ends the run as readConfigFile does.
-void readPostKeys(Console& console, const platform::FileSystem& fs, std::string_view paramText,
-                  ExtensionSettings& settings);
+Outcome<void> readPostKeys(Console& console, const platform::FileSystem& fs, std::string_view paramText,
+                           ExtensionSettings& settings);
 
 // One KEY=VALUE line; unknown keys and lines without '=' change nothing.
-void applyConfigLine(SettingsDraft& ctx, std::string_view line);
+Outcome<void> applyConfigLine(SettingsDraft& ctx, std::string_view line);
 
 }  // namespace qv

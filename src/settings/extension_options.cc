@@ -265,24 +265,26 @@ std::string_view viewWord(HistoryView view) {
 // A view option is refused without --show, and by a view that does not use
 // it: --since given to the days view would be quietly ignored. So is a
 // run's data file given to a view.
-void checkViewOptions(Console& console, std::span<const std::string> params, const ExtensionSettings& settings) {
+Outcome<void> checkViewOptions(Console& console, std::span<const std::string> params,
+                               const ExtensionSettings& settings) {
   const HistoryView show = settings.view.show;
   const auto notTaken = [&](const std::string& parameter) {
-    exitRefused(console, "--show=" + std::string(viewWord(show)) + std::string(kNotTakenByTheView), parameter);
+    return refused(console, "--show=" + std::string(viewWord(show)) + std::string(kNotTakenByTheView), parameter);
   };
   for (const std::string& parameter : params) {
     const Option* option = findOption(parameter);
     if (option == nullptr) continue;
     if (show != HistoryView::None &&
         std::find(kRunOnlyOptions.begin(), kRunOnlyOptions.end(), option->name) != kRunOnlyOptions.end()) {
-      notTaken(parameter);
+      return notTaken(parameter);
     }
     for (const auto& [name, takenBy] : kViewOptions) {
       if (name != option->name) continue;
-      if (show == HistoryView::None) exitRefused(console, kViewOptionWithoutView, parameter);
-      if (!takenBy.at(static_cast<std::size_t>(show) - 1)) notTaken(parameter);
+      if (show == HistoryView::None) return refused(console, kViewOptionWithoutView, parameter);
+      if (!takenBy.at(static_cast<std::size_t>(show) - 1)) return notTaken(parameter);
     }
   }
+  return {};
 }
 
 }  // namespace
@@ -295,52 +297,56 @@ std::vector<std::string> boardParameters(std::span<const std::string> params) {
   return board;
 }
 
-void takeExtensionOptions(Console& console, std::span<const std::string> params, ExtensionSettings& settings) {
+Outcome<void> takeExtensionOptions(Console& console, std::span<const std::string> params, ExtensionSettings& settings) {
   for (const std::string& parameter : params) {
     if (!isOption(parameter)) continue;
     const Option* option = findOption(parameter);
-    if (option == nullptr) exitRefused(console, kUnknownOption, parameter);
+    if (option == nullptr) return refused(console, kUnknownOption, parameter);
     const std::size_t equals = parameter.find('=');
     const std::string_view value =
         equals == std::string::npos ? std::string_view{} : std::string_view(parameter).substr(equals + 1);
     if (!option->take(value, settings)) {
-      exitBadValue(console, "--" + std::string(option->name), parameter, option->accepts());
+      return badValue(console, "--" + std::string(option->name), parameter, option->accepts());
     }
     settings.givenOptions |= optionBit(*option);
   }
-  checkViewOptions(console, params, settings);
+  return checkViewOptions(console, params, settings);
 }
 
-bool applyExtensionKey(Console& console, std::string_view key, std::string_view value, ExtensionSettings& settings) {
+Outcome<bool> applyExtensionKey(Console& console, std::string_view key, std::string_view value,
+                                ExtensionSettings& settings) {
   for (const Option& option : kOptions) {
     if (option.key.empty() || option.key != key) continue;
     if ((settings.givenOptions & optionBit(option)) != 0) return true;
     if (!option.take(value, settings)) {
       console.line();  // ends the configuration file's progress line
-      exitBadValue(console, key, value, option.accepts());
+      return badValue(console, key, value, option.accepts());
     }
     return true;
   }
   return false;
 }
 
-void checkExtensionSettings(Console& console, std::span<const std::string> params, const ExtensionSettings& settings) {
+Outcome<void> checkExtensionSettings(Console& console, std::span<const std::string> params,
+                                     const ExtensionSettings& settings) {
   for (const std::string& parameter : params) {
     const Option* option = findOption(parameter);
     if (option != nullptr && option->name.starts_with("post-") && !settings.post.wanted()) {
-      exitRefused(console, kPostOptionWithoutPost, parameter);
+      return refused(console, kPostOptionWithoutPost, parameter);
     }
   }
   if (settings.post.wanted() && !settings.post.address) {
-    exitRefused(console, "Posting needs the board's address", "--post-address=Z:N/F[.P] or POSTADDRESS");
+    return refused(console, "Posting needs the board's address", "--post-address=Z:N/F[.P] or POSTADDRESS");
   }
+  return {};
 }
 
-void checkViewRange(Console& console, const HistoryViewSettings& view, const CalendarDay& today) {
-  if (!view.since || !view.until) return;
+Outcome<void> checkViewRange(Console& console, const HistoryViewSettings& view, const CalendarDay& today) {
+  if (!view.since || !view.until) return {};
   const CalendarDay since = resolveDay(*view.since, today);
   const CalendarDay until = resolveDay(*view.until, today);
-  if (daysBetween(since, until) < 0) exitRefused(console, kRangeReversed, isoDay(since) + " to " + isoDay(until));
+  if (daysBetween(since, until) < 0) return refused(console, kRangeReversed, isoDay(since) + " to " + isoDay(until));
+  return {};
 }
 
 void printExtensionHelp(Console& console) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/console.h"
+#include "core/outcome.h"
 #include "fidonet/post_settings.h"
 #include "settings/history_view_settings.h"
 
@@ -40,22 +41,24 @@ struct ExtensionSettings {
 // the option takes); so does a view option without --show, one the view
 // asked for does not use, or a data file (--json, --csv, --html) given to
 // a view.
-void takeExtensionOptions(Console& console, std::span<const std::string> params, ExtensionSettings& settings);
+Outcome<void> takeExtensionOptions(Console& console, std::span<const std::string> params, ExtensionSettings& settings);
 
 // A configuration file's KEY=value line for an extension option (value as
 // written, blanks around it dropped): false when key is none of theirs. A
 // key whose option the command line gave changes nothing; a value it cannot
 // take ends the run with Aborted after "Bad value for KEY: " and the value.
-bool applyExtensionKey(Console& console, std::string_view key, std::string_view value, ExtensionSettings& settings);
+Outcome<bool> applyExtensionKey(Console& console, std::string_view key, std::string_view value,
+                                ExtensionSettings& settings);
 
 // The checks that need every option and key read: a --post-* option needs
 // --post (or POSTDIR), and --post needs the board's address. A failed one
 // ends the run with Aborted.
-void checkExtensionSettings(Console& console, std::span<const std::string> params, const ExtensionSettings& settings);
+Outcome<void> checkExtensionSettings(Console& console, std::span<const std::string> params,
+                                     const ExtensionSettings& settings);
 
 // A view's range must not end before it starts (--since after --until, the
 // days counted back from today); such a range ends the run with Aborted.
-void checkViewRange(Console& console, const HistoryViewSettings& view, const CalendarDay& today);
+Outcome<void> checkViewRange(Console& console, const HistoryViewSettings& view, const CalendarDay& today);
 
 // The parameters without the extension options this program knows,
 // unchecked: what the board's own words are, and any unknown option, whose

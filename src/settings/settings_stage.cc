@@ -35,57 +35,73 @@ bool asksForHelp(std::span<const std::string> params, const Text255& paramText) 
 
 }  // namespace
 
-bool asksForVersion(std::span<const std::string> allParams) {
-  const std::vector<std::string> params = boardParameters(allParams);
-  return isParameter(params, "--VERSION") && !asksForHelp(params, parameterText(params));
-}
-
-bool asksForHistoryView(std::span<const std::string> allParams) {
-  const std::vector<std::string> params = boardParameters(allParams);
-  if (asksForHelp(params, parameterText(params))) return false;
-  for (const std::string& parameter : allParams) {
-    if (parameter.starts_with("--show=")) return true;
+CommandLine readCommandLine(std::span<const std::string> allParams) {
+  CommandLine line;
+  line.all = allParams;
+  line.board = boardParameters(allParams);
+  line.text = parameterText(line.board);
+  line.help = asksForHelp(line.board, line.text);
+  if (line.help) return line;
+  if (isParameter(line.board, "--VERSION")) {
+    line.kind = CommandLine::Kind::Version;
+  } else if (std::any_of(allParams.begin(), allParams.end(),
+                         [](const std::string& parameter) { return parameter.starts_with("--show="); })) {
+    line.kind = CommandLine::Kind::View;
   }
-  return false;
+  return line;
 }
 
-bool viewNamesConfigFile(std::span<const std::string> allParams) {
-  return findText("@", parameterText(boardParameters(allParams))) != 0;
-}
+bool viewNamesConfigFile(const CommandLine& line) { return findText("@", line.text) != 0; }
 
-ExtensionSettings readViewSettings(Console& console, const platform::FileSystem* fs,
-                                   std::span<const std::string> allParams, const CalendarDay& today) {
+Outcome<ExtensionSettings> readViewSettings(Console& console, const platform::FileSystem* fs, const CommandLine& line,
+                                            const CalendarDay& today) {
+  const std::span<const std::string> allParams = line.all;
   ExtensionSettings settings;
-  takeExtensionOptions(console, allParams, settings);
+  if (const Outcome<void> taken = takeExtensionOptions(console, allParams, settings); taken.ended()) {
+    return Ended{taken.code()};
+  }
   if (settings.historyPath.empty()) {
     console.line("A view of the traffic history needs --history=FILE.");
     console.line();
-    endRun(ExitCode::Aborted);
+    return Ended{ExitCode::Aborted};
   }
-  checkViewRange(console, settings.view, today);
-  if (fs != nullptr) readPostKeys(console, *fs, parameterText(boardParameters(allParams)), settings);
-  checkExtensionSettings(console, allParams, settings);
+  if (const Outcome<void> range = checkViewRange(console, settings.view, today); range.ended()) {
+    return Ended{range.code()};
+  }
+  if (fs != nullptr) {
+    const Outcome<void> keys = readPostKeys(console, *fs, line.text, settings);
+    if (keys.ended()) return Ended{keys.code()};
+  }
+  if (const Outcome<void> checked = checkExtensionSettings(console, allParams, settings); checked.ended()) {
+    return Ended{checked.code()};
+  }
   return settings;
 }
 
-RunSettings readRunSettings(Console& console, const platform::FileSystem& fs, std::span<const std::string> allParams) {
+Outcome<RunSettings> readRunSettings(Console& console, const platform::FileSystem& fs, const CommandLine& line) {
   SettingsDraft ctx{console, fs, {}};
-  const std::vector<std::string> params = boardParameters(allParams);
-  Text255 paramText = parameterText(params);
-  if (asksForHelp(params, paramText)) {
+  const std::span<const std::string> allParams = line.all;
+  const std::vector<std::string>& params = line.board;
+  const Text255& paramText = line.text;
+  if (line.help) {
     printHelp(ctx.console);
     if (isParameter(params, "--HELP")) printExtensionHelp(ctx.console);
-    endRun(ExitCode::HelpShown);
+    return Ended{ExitCode::HelpShown};
   }
   // Before any file is read: a mistyped option must not leave the run to the switches.
-  takeExtensionOptions(console, allParams, ctx.settings.extensions);
+  if (const Outcome<void> taken = takeExtensionOptions(console, allParams, ctx.settings.extensions); taken.ended()) {
+    return Ended{taken.code()};
+  }
 
   const std::optional<ConfigMark> configMark = findConfigMark(params);
-  if (configMark) readConfigFile(ctx, paramText);
+  if (configMark) {
+    if (const Outcome<void> config = readConfigFile(ctx, paramText); config.ended()) return Ended{config.code()};
+  }
   parseSwitches(ctx, params, configMark);
   applyDefaults(ctx.settings);
-  validateSettings(ctx);
-  checkExtensionSettings(ctx.console, allParams, ctx.settings.extensions);
+  if (const Outcome<void> valid = validateSettings(ctx); valid.ended()) return Ended{valid.code()};
+  const Outcome<void> checked = checkExtensionSettings(ctx.console, allParams, ctx.settings.extensions);
+  if (checked.ended()) return Ended{checked.code()};
   return ctx.settings;
 }
 

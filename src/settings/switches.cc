@@ -51,11 +51,11 @@ void applyParameter(SettingsDraft& ctx, std::string_view parameter, std::size_t 
   if (has("/S") && !has("/S:")) s.stripColor = true;
 }
 
-void refuse(Console& console, std::string_view message) {
+Ended refuse(Console& console, std::string_view message) {
   console.line();
   console.line(message);
   console.line();
-  endRun(ExitCode::Aborted);
+  return {ExitCode::Aborted};
 }
 
 }  // namespace
@@ -76,19 +76,20 @@ void applyDefaults(RunSettings& settings) {
   }
 }
 
-void validateSettings(SettingsDraft& ctx) {
+Outcome<void> validateSettings(SettingsDraft& ctx) {
   const RunSettings& s = ctx.settings;
   if (s.skipMainReport && s.skipNoInboundReport && s.skipNoOutboundReport) {
-    refuse(ctx.console, "You can not disable generation of all 3 reports!");
+    return refuse(ctx.console, "You can not disable generation of all 3 reports!");
   }
   if (!s.doNetMail && !s.doEchoMail && !s.doGroupMail) {
-    refuse(ctx.console, "You can not disable processing of EchoMail, NetMail AND GroupMail!");
+    return refuse(ctx.console, "You can not disable processing of EchoMail, NetMail AND GroupMail!");
   }
   // A log name the DOS cut would change names another file (TELEMAIL.LOG.1
   // would read, and purge, TELEMAIL.LOG).
   if (!s.logTyped.empty() && !fitsDosName(upperCase(s.logTyped))) {
-    refuse(ctx.console, "Not a DOS file name: " + s.logTyped.str());
+    return refuse(ctx.console, "Not a DOS file name: " + s.logTyped.str());
   }
+  return {};
 }
 
 }  // namespace qv

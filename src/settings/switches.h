@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "core/outcome.h"
 #include "settings/config_file.h"
 #include "settings/run_settings.h"
 #include "settings/settings_draft.h"
@@ -25,6 +26,6 @@ void applyDefaults(RunSettings& settings);
 
 // Refuses a run with every report section or every base type switched off,
 // or a log name the DOS cut would change (ends the run with Aborted).
-void validateSettings(SettingsDraft& ctx);
+Outcome<void> validateSettings(SettingsDraft& ctx);
 
 }  // namespace qv

@@ -14,6 +14,7 @@ namespace {
 
 using boardgen::boardRecord;
 using test::StageHarness;
+using test::take;
 
 std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
@@ -128,7 +129,7 @@ TEST(BaseTable, BuiltFromBoardsDatWithSkipList) {
   BaseTable table;
   auto code = h.run([&] {
     table = readBaseTable(h.console, h.fs(), "C:\\BOARDS.DAT", selection);
-    requireSelectedBases(h.console, table);
+    take(requireSelectedBases(h.console, table));
   });
   EXPECT_EQ(code, std::nullopt);
   EXPECT_EQ(h.output(), "Reading C:\\BOARDS.DAT . . .\r\n");
@@ -144,7 +145,7 @@ TEST(BaseTable, NothingSelectedEndsTheRun) {
     h.dir.write("BOARDS.DAT", boards);
     auto code = h.run([&] {
       const BaseTable table = readBaseTable(h.console, h.fs(), "C:\\BOARDS.DAT", BaseSelection{});
-      requireSelectedBases(h.console, table);
+      take(requireSelectedBases(h.console, table));
     });
     EXPECT_EQ(code, ExitCode::Aborted);
     EXPECT_EQ(h.output(), "Reading C:\\BOARDS.DAT . . .\r\nNothing to do!\r\n\r\n");

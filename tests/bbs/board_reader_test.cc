@@ -20,6 +20,7 @@ using boardgen::statusRecord;
 using boardgen::statusRecordRaw;
 using test::FaultyFileSystem;
 using test::StageHarness;
+using test::take;
 
 std::string ioError(std::string_view operation, std::string_view file) {
   return "\r\n\r\nError " + std::string(operation) + " " + std::string(file) + "\r\n\r\n";
@@ -125,12 +126,12 @@ TEST(CheckBoardsFile, OnlyAnExistingFileAtBoardsPathPasses) {
   h.dir.write("data/boards.dat", "");
   h.dir.mkdir("DIR/BOARDS.DAT");
 
-  EXPECT_EQ(h.run([&] { checkBoardsFile(h.console, h.fs(), "C:\\DATA\\BOARDS.DAT"); }), std::nullopt);
+  EXPECT_EQ(h.run([&] { take(checkBoardsFile(h.console, h.fs(), "C:\\DATA\\BOARDS.DAT")); }), std::nullopt);
   EXPECT_EQ(h.output(), "");
 
   for (std::string_view missing : {"C:\\NONE\\BOARDS.DAT", "C:\\DIR\\BOARDS.DAT", "\\BOARDS.DAT"}) {
     h.clearOutput();
-    EXPECT_EQ(h.run([&] { checkBoardsFile(h.console, h.fs(), missing); }), ExitCode::BoardsNotFound) << missing;
+    EXPECT_EQ(h.run([&] { take(checkBoardsFile(h.console, h.fs(), missing)); }), ExitCode::BoardsNotFound) << missing;
     EXPECT_EQ(h.output(), "\r\nCan't find " + std::string(missing) + "\r\n\r\n");
   }
 }

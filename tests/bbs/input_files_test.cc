@@ -13,6 +13,7 @@ namespace qv {
 namespace {
 
 using test::StageHarness;
+using test::take;
 
 std::string notFound(std::string_view name) { return "\r\nCan't find " + std::string(name) + "\r\n\r\n"; }
 
@@ -68,7 +69,7 @@ struct LocateFixture : ::testing::Test {
   Names names;
   InputFiles files;
   std::optional<ExitCode> locate() {
-    return h.run([&] { files = locateInputFiles(h.console, h.fs(), names.view()); });
+    return h.run([&] { files = take(locateInputFiles(h.console, h.fs(), names.view())); });
   }
 };
 
@@ -188,7 +189,7 @@ TEST(LocateInputFiles, EachMissingFileEndsTheRunWithItsOwnCodeAndMessage) {
     StageHarness h("BBS");
     Names names;
     c.setUp(h, names);
-    EXPECT_EQ(h.run([&] { locateInputFiles(h.console, h.fs(), names.view()); }), c.code) << c.what;
+    EXPECT_EQ(h.run([&] { take(locateInputFiles(h.console, h.fs(), names.view())); }), c.code) << c.what;
     EXPECT_EQ(h.output(), notFound(c.shown)) << c.what;
   }
 }

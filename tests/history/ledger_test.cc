@@ -59,10 +59,10 @@ class Ledger {
   std::optional<ExitCode> record(std::uint64_t purgedTo = 0) {
     return h.run([&] {
       const std::unique_ptr<history::LedgerRun> run =
-          history::LedgerRun::begin(h.console, h.fs(), db, path, statusPath, board());
+          test::take(history::LedgerRun::begin(h.console, h.fs(), db, path, statusPath, board()));
       if (window_) {
-        const ScanResult scan =
-            scanMailLog(h.console, h.fs(), path, *window_, board(), ScanDetail::Totals, false, {2, 7, 1}, &run->tap());
+        const ScanResult scan = test::take(
+            scanMailLog(h.console, h.fs(), path, *window_, board(), ScanDetail::Totals, false, {2, 7, 1}, &run->tap()));
         run->addLog(h.console, &scan);
       } else {
         run->addLog(h.console, nullptr);
@@ -312,11 +312,11 @@ TEST(LedgerHistory, TwoRunsAtOnceAddTheLogOnce) {
   // The first run holds the write lock from its start; the second, begun
   // meanwhile, waits for its commit and then finds the log added.
   std::unique_ptr<history::LedgerRun> run =
-      history::LedgerRun::begin(first, ledger.h.fs(), ledger.db, kLog, kStatus, tableOf({"AAA"}));
+      test::take(history::LedgerRun::begin(first, ledger.h.fs(), ledger.db, kLog, kStatus, tableOf({"AAA"})));
   run->addLog(first, nullptr);
   std::thread other([&] {
     const std::unique_ptr<history::LedgerRun> late =
-        history::LedgerRun::begin(second, ledger.h.fs(), ledger.db, kLog, kStatus, tableOf({"AAA"}));
+        test::take(history::LedgerRun::begin(second, ledger.h.fs(), ledger.db, kLog, kStatus, tableOf({"AAA"})));
     late->addLog(second, nullptr);
     late->noteRun(second, tableOf({"AAA"}), ReportPeriod{}, "2026-12-17T00:00:01+00:00");
     EXPECT_EQ(late->bytesAdded(), 0U);
@@ -337,8 +337,8 @@ TEST(LedgerHistory, ARunThatEndsBeforeItsCommitLeavesTheLedgerAsItWas) {
   ledger.record();
   ledger.append(kDay2 + kDay3);
   ledger.h.run([&] {
-    const auto run =
-        history::LedgerRun::begin(ledger.h.console, ledger.h.fs(), ledger.db, kLog, kStatus, tableOf({"AAA"}));
+    const auto run = test::take(
+        history::LedgerRun::begin(ledger.h.console, ledger.h.fs(), ledger.db, kLog, kStatus, tableOf({"AAA"})));
     run->addLog(ledger.h.console, nullptr);
     endRun(ExitCode::IoError);  // the report could not be written
   });

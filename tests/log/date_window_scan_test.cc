@@ -16,6 +16,7 @@ namespace qv {
 namespace {
 
 using test::StageHarness;
+using test::take;
 
 using test::headerLine;
 
@@ -74,7 +75,7 @@ struct ScanRun {
                    const Way& way = kWays[0]) {
     if (write) h.dir.write("TELEMAIL.LOG", log);
     code = h.run([&] {
-      result = scanMailLog(h.console, h.fs(), kLogPath, {from, to}, abcTable(), way.detail, false, way.plan);
+      result = take(scanMailLog(h.console, h.fs(), kLogPath, {from, to}, abcTable(), way.detail, false, way.plan));
     });
   }
 
@@ -293,7 +294,7 @@ TEST(ScanMailLog, IoErrorsEndTheProcessingLine) {
   // A directory is refused at the door.
   StageHarness dirHarness;
   dirHarness.dir.mkdir("TELEMAIL.LOG");
-  EXPECT_EQ(dirHarness.run([&] { scanMailLog(dirHarness.console, dirHarness.fs(), kLogPath, {}, abcTable()); }),
+  EXPECT_EQ(dirHarness.run([&] { take(scanMailLog(dirHarness.console, dirHarness.fs(), kLogPath, {}, abcTable())); }),
             ExitCode::IoError);
   EXPECT_EQ(dirHarness.output(), std::string(kProcessing) + "\r\n\r\nError opening C:\\TELEMAIL.LOG\r\n\r\n");
 }
@@ -304,7 +305,7 @@ TEST(ScanMailLog, ReadFailureEndsTheRun) {
   std::ostringstream out;
   Console console(out);
   test::FaultyFileSystem fs(h.fs(), std::string(kLogPath), test::FaultyFileSystem::Fault::FailReads);
-  EXPECT_EQ(h.run([&] { scanMailLog(console, fs, kLogPath, {}, abcTable()); }), ExitCode::IoError);
+  EXPECT_EQ(h.run([&] { take(scanMailLog(console, fs, kLogPath, {}, abcTable())); }), ExitCode::IoError);
   EXPECT_EQ(out.str(), std::string(kProcessing) + "\r\n\r\nError reading C:\\TELEMAIL.LOG\r\n\r\n");
 }
 

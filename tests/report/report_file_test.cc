@@ -120,7 +120,7 @@ TEST(LogPurge, ErasesOrKeepsTheUnreadRestAndSaysSo) {
       purgeMailLog(h.console, h.fs(), "C:\\MAIL\\TELEMAIL.LOG", hold);
       printRunSummary(h.console, 12);
     });
-    EXPECT_EQ(code, ExitCode::Done);
+    EXPECT_EQ(code, std::nullopt);
     EXPECT_EQ(h.dir.read("MAIL/TELEMAIL.LOG"), c.after);
     EXPECT_EQ(h.output(), std::string(c.console) + "Done:  Processed 12 bases.\r\n\r\n");
     EXPECT_FALSE(hold.file.isOpen());

@@ -145,7 +145,8 @@ TEST(ViewSettings, OptionsTheViewDoesNotUseAndReversedRangesAreRefused) {
     std::vector<std::string> params = c.params;
     params.push_back("--history=traffic.db");
     ExtensionSettings settings;
-    const std::optional<ExitCode> code = h.run([&] { settings = readViewSettings(h.console, nullptr, params, today); });
+    const std::optional<ExitCode> code =
+        h.run([&] { settings = test::take(readViewSettings(h.console, nullptr, readCommandLine(params), today)); });
     if (c.message.empty()) {
       EXPECT_EQ(code, std::nullopt) << h.output();
       EXPECT_EQ(settings.historyPath, "traffic.db");

@@ -75,7 +75,8 @@ TEST(Help, VersionAloneIsAskedByTheExactWordAndHelpWins) {
       {{"-h", "--version"}, false}, {{}, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(asksForVersion(c.params), c.version) << (c.params.empty() ? "(none)" : c.params.back());
+    EXPECT_EQ(readCommandLine(c.params).kind == CommandLine::Kind::Version, c.version)
+        << (c.params.empty() ? "(none)" : c.params.back());
   }
 }
 

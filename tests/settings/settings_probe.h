@@ -36,7 +36,7 @@ struct SettingsHarness : StageHarness {
 };
 
 inline std::optional<ExitCode> runSettings(SettingsHarness& h, const std::vector<std::string>& params) {
-  return h.run([&] { h.settings = readRunSettings(h.console, h.fs(), params); });
+  return h.run([&] { h.settings = test::take(readRunSettings(h.console, h.fs(), readCommandLine(params))); });
 }
 
 }  // namespace qv::test

@@ -11,13 +11,27 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "core/console.h"
 #include "core/exit_code.h"
+#include "core/outcome.h"
 #include "platform/file_system.h"
 #include "support/temp_dir.h"
 
 namespace qv::test {
+
+// A stage's value when it went through; its planned end thrown as the RunExit
+// the harness reports, so a test reads a stage that returns an Outcome as
+// one that ends the run: h.run([&] { files = take(locateInputFiles(...)); }).
+template <class T>
+T take(Outcome<T> outcome) {
+  if (outcome.ended()) throw RunExit{outcome.code()};
+  return std::move(*outcome);
+}
+inline void take(Outcome<void> outcome) {
+  if (outcome.ended()) throw RunExit{outcome.code()};
+}
 
 class StageHarness {
  public:
