@@ -99,6 +99,31 @@ void readDayCells(LedgerReader& ledger, const std::vector<std::string>& days, Ce
   }
 }
 
+DaysWidths readDaysWidths(LedgerReader& ledger, const std::vector<std::string>& days) {
+  DaysWidths widths;
+  if (days.empty()) return widths;
+  try {
+    // The view's days are every day with traffic from its first to its last.
+    const std::string cells = std::string(" FROM traffic WHERE ") + kReadableDay +
+                              " AND day BETWEEN ?1 AND ?2 AND (inbound <> 0 OR outbound <> 0)";
+    Statement cell(ledger.database(), "SELECT max(w) FROM (SELECT length(inbound || '/' || outbound) AS w" + cells +
+                                          " UNION ALL SELECT length(sum(inbound) || '/' || sum(outbound))" + cells +
+                                          " GROUP BY day)");
+    cell.bind(1, days.front()).bind(2, days.back());
+    if (cell.step() && !cell.isNull(0)) widths.cell = static_cast<std::size_t>(cell.integer(0));
+    Statement total(ledger.database(), "SELECT max(w) FROM (SELECT length(sum(inbound) || '/' || sum(outbound)) AS w" +
+                                           cells +
+                                           " GROUP BY name UNION ALL SELECT length(sum(inbound) || '/' || "
+                                           "sum(outbound))" +
+                                           cells + ")");
+    total.bind(1, days.front()).bind(2, days.back());
+    if (total.step() && !total.isNull(0)) widths.total = static_cast<std::size_t>(total.integer(0));
+  } catch (const DatabaseError& error) {
+    ledger.fail(error.what());
+  }
+  return widths;
+}
+
 LastDays readLastDays(LedgerReader& ledger, int count) {
   LastDays result;
   result.days = readDaysWithTraffic(ledger, count);
@@ -119,14 +144,30 @@ std::vector<NameTotal> readTotals(LedgerReader& ledger, const std::string& since
   std::vector<NameTotal> result;
   try {
     const bool bounded = !since.empty() || !until.empty();
+    // A day of the period with traffic each way (dated, so undated rows
+    // count only in the sums).
+    const std::string dated = std::string("(") + kReadableDay + " AND ";
+    const std::string in = dated + "inbound <> 0)";
+    const std::string out = dated + "outbound <> 0)";
     Statement rows(ledger.database(),
-                   "SELECT name, sum(inbound), sum(outbound) FROM traffic"
-                   " WHERE (?1 = 0 OR (" +
+                   "SELECT name, sum(inbound), sum(outbound), min(CASE WHEN " + in + " THEN day END), max(CASE WHEN " +
+                       in + " THEN day END), min(CASE WHEN " + out + " THEN day END), max(CASE WHEN " + out +
+                       " THEN day END), count(DISTINCT CASE WHEN " + in + " OR " + out +
+                       " THEN day END) FROM traffic"
+                       " WHERE (?1 = 0 OR (" +
                        std::string(kReadableDay) +
                        " AND day >= ?2 AND (?3 = '' OR day <= ?3)))"
                        " GROUP BY name HAVING sum(inbound) <> 0 OR sum(outbound) <> 0 ORDER BY name");
     rows.bind(1, std::int64_t{bounded ? 1 : 0}).bind(2, since).bind(3, until);
-    while (rows.step()) result.push_back({rows.text(0), {rows.integer(1), rows.integer(2)}});
+    while (rows.step()) {
+      result.push_back({rows.text(0),
+                        {rows.integer(1), rows.integer(2)},
+                        rows.text(3),
+                        rows.text(4),
+                        rows.text(5),
+                        rows.text(6),
+                        rows.integer(7)});
+    }
   } catch (const DatabaseError& error) {
     ledger.fail(error.what());
   }
@@ -139,7 +180,12 @@ std::vector<NameTotal> readUndated(LedgerReader& ledger) {
     Statement rows(ledger.database(),
                    "SELECT name, inbound, outbound FROM traffic WHERE day = '' AND (inbound <> 0 OR outbound <> 0)"
                    " ORDER BY name");
-    while (rows.step()) result.push_back({rows.text(0), {rows.integer(1), rows.integer(2)}});
+    while (rows.step()) {
+      NameTotal name;
+      name.name = rows.text(0);
+      name.counts = {rows.integer(1), rows.integer(2)};
+      result.push_back(std::move(name));
+    }
   } catch (const DatabaseError& error) {
     ledger.fail(error.what());
   }

@@ -60,6 +60,17 @@ enum class CellOrder { NameThenDay, DayThenName };
 void readDayCells(LedgerReader& ledger, const std::vector<std::string>& days, CellOrder order,
                   const std::function<void(const DayCell&)>& each);
 
+// The widest texts "inbound/outbound" of a days view, in characters: of a
+// cell (a name on a day, or a day's total over the names) and of a total
+// (a name's over the days, or all of it). A text view sizes its columns by
+// them before its first row.
+struct DaysWidths {
+  std::size_t cell = 0;
+  std::size_t total = 0;
+};
+
+DaysWidths readDaysWidths(LedgerReader& ledger, const std::vector<std::string>& days);
+
 // One name's traffic on the days of a view, and over them all.
 struct NameDays {
   std::string name;
@@ -79,10 +90,18 @@ LastDays readLastDays(LedgerReader& ledger, int count);
 struct NameTotal {
   std::string name;
   BaseCounts counts;
+  // YYYY-MM-DD of its first and last dated day with traffic each way over
+  // the period; "" for none.
+  std::string firstInbound;
+  std::string lastInbound;
+  std::string firstOutbound;
+  std::string lastOutbound;
+  std::int64_t daysWithTraffic = 0;  // dated days with traffic either way
 };
 
 // Each name's traffic from since to until (YYYY-MM-DD, inclusive; "" for no
-// bound), by name. Without bounds, days no header dated count too.
+// bound), by name. Without bounds, days no header dated count too (in the
+// counts; they have no day to be first, last or counted).
 std::vector<NameTotal> readTotals(LedgerReader& ledger, const std::string& since, const std::string& until);
 
 // Each name's traffic in sections whose header named no calendar day, by

@@ -17,8 +17,11 @@ using Json = nlohmann::ordered_json;
 // The layout version of the views' JSON documents.
 constexpr int kViewSchemaVersion = 1;
 constexpr std::size_t kRuleWidth = 79;
-// The days view: a name, a column a day, the total.
 constexpr std::size_t kNameWidth = 8;
+// The days view's columns: the name, a column a day, the total. A column
+// is as wide as its widest text and a blank before it, and never narrower
+// than these, so seven days of counts below 1,000 fit 79 columns; the rule
+// under the heading and above the totals is as wide as the rows.
 constexpr std::size_t kDayWidth = 8;
 constexpr std::size_t kTotalWidth = 15;
 
@@ -46,7 +49,7 @@ std::string pair(const BaseCounts& counts) {
 
 std::string line(std::string_view text = {}) { return std::string(text).append(kLineEnd); }
 
-std::string rule() { return line(std::string(kRuleWidth, '-')); }
+std::string rule(std::size_t width = kRuleWidth) { return line(std::string(std::max(width, kRuleWidth), '-')); }
 
 std::string dump(const Json& document) { return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n"; }
 
@@ -82,10 +85,39 @@ std::string period(const std::string& since, const std::string& until) {
   return (since.empty() ? std::string("the start") : since) + " to " + (until.empty() ? std::string("today") : until);
 }
 
+// The first and last day with traffic of the names, "" when none has a day.
+std::pair<std::string, std::string> span(const std::vector<history::NameTotal>& totals) {
+  std::string first;
+  std::string last;
+  for (const history::NameTotal& t : totals) {
+    for (const std::string* day : {&t.firstInbound, &t.firstOutbound}) {
+      if (!day->empty() && (first.empty() || *day < first)) first = *day;
+    }
+    last = std::max({last, t.lastInbound, t.lastOutbound});
+  }
+  return {first, last};
+}
+
+// What a totals view covers: the first and last day with traffic it found
+// (not the days asked for, which may lie before the history or name no day
+// at all), and the days no header dated when it counts them.
+std::string totalsPeriod(const std::string& since, const std::string& until, const std::string& first,
+                         const std::string& last) {
+  if (first.empty()) return period(since, until);
+  const std::string days = first + " to " + last;
+  return since.empty() && until.empty() ? "every day recorded, " + days : days;
+}
+
 }  // namespace
 
-DaysViewWriter::DaysViewWriter(std::vector<std::string> days, HistoryFormat format, Sink sink)
-    : days_(std::move(days)), format_(format), sink_(std::move(sink)), dayTotals_(days_.size()) {
+DaysViewWriter::DaysViewWriter(std::vector<std::string> days, const history::DaysWidths& widths, HistoryFormat format,
+                               Sink sink)
+    : days_(std::move(days)),
+      cellWidth_(std::max(kDayWidth, widths.cell + 1)),
+      totalWidth_(std::max(kTotalWidth, widths.total + 1)),
+      format_(format),
+      sink_(std::move(sink)),
+      dayTotals_(days_.size()) {
   if (format_ == HistoryFormat::Json) {
     sink_("{\n  \"schemaVersion\": " + std::to_string(kViewSchemaVersion) +
           ",\n  \"view\": \"days\",\n  \"days\": " + nested(Json(days_), 1) + ",\n  \"names\": ");
@@ -93,9 +125,9 @@ DaysViewWriter::DaysViewWriter(std::vector<std::string> days, HistoryFormat form
     sink_(std::string("date,name,inbound,outbound") + kCsvRowEnd);
   } else if (!days_.empty()) {
     std::string heading = padRight("Base", kNameWidth);
-    for (const std::string& day : days_) heading += padLeft(day.substr(8, 2), kDayWidth);
+    for (const std::string& day : days_) heading += padLeft(day.substr(8, 2), cellWidth_);
     sink_(line("Messages per day, inbound/outbound, " + days_.front() + " to " + days_.back()) + line() +
-          line(heading + padLeft("Total", kTotalWidth)) + rule());
+          line(heading + padLeft("Total", totalWidth_)) + rule(rowWidth()));
   }
 }
 
@@ -127,8 +159,8 @@ void DaysViewWriter::add(const history::DayCell& cell) {
 std::string DaysViewWriter::textRow(std::string_view name, const std::vector<BaseCounts>& cells,
                                     const BaseCounts& sum) const {
   std::string out = padRight(visibleText(name), kNameWidth);
-  for (const BaseCounts& cell : cells) out += padLeft(cell.any() ? " " + pair(cell) : std::string("-"), kDayWidth);
-  return line(out + padLeft(" " + pair(sum), kTotalWidth));
+  for (const BaseCounts& cell : cells) out += padLeft(cell.any() ? pair(cell) : std::string("-"), cellWidth_);
+  return line(out + padLeft(pair(sum), totalWidth_));
 }
 
 void DaysViewWriter::flushRow() {
@@ -161,15 +193,32 @@ void DaysViewWriter::finish(std::int64_t leftOut) {
     if (days_.empty()) {
       sink_(line("No day with traffic recorded."));
     } else {
-      sink_(rule() + textRow("Total", dayTotals_, total_));
+      sink_(rule(rowWidth()) + textRow("Total", dayTotals_, total_));
     }
     sink_(leftOutNote(leftOut));
   }
 }
 
+std::size_t DaysViewWriter::rowWidth() const { return kNameWidth + days_.size() * cellWidth_ + totalWidth_; }
+
 std::string formatDaysView(const history::LastDays& days, HistoryFormat format) {
+  history::DaysWidths widths;
+  std::vector<BaseCounts> dayTotals(days.days.size());
+  BaseCounts total;
+  for (const history::NameDays& name : days.names) {
+    for (std::size_t d = 0; d < name.days.size() && d < dayTotals.size(); ++d) {
+      if (name.days[d].any()) widths.cell = std::max(widths.cell, pair(name.days[d]).size());
+      dayTotals[d].inbound += name.days[d].inbound;
+      dayTotals[d].outbound += name.days[d].outbound;
+    }
+    widths.total = std::max(widths.total, pair(name.total).size());
+    total.inbound += name.total.inbound;
+    total.outbound += name.total.outbound;
+  }
+  for (const BaseCounts& day : dayTotals) widths.cell = std::max(widths.cell, pair(day).size());
+  widths.total = std::max(widths.total, pair(total).size());
   std::string text;
-  DaysViewWriter writer(days.days, format, [&](std::string_view part) { text.append(part); });
+  DaysViewWriter writer(days.days, widths, format, [&](std::string_view part) { text.append(part); });
   auto cell = [&](const history::NameDays& name, std::size_t d) { writer.add({name.name, d, name.days[d]}); };
   if (writer.order() == history::CellOrder::NameThenDay) {
     for (const history::NameDays& name : days.names) {
@@ -206,9 +255,15 @@ std::string formatTotalsView(std::vector<history::NameTotal> totals, const std::
     if (key(a) != key(b)) return key(a) > key(b);
     return a.name < b.name;
   });
-  if (view.top > 0 && totals.size() > static_cast<std::size_t>(view.top)) {
-    totals.resize(static_cast<std::size_t>(view.top));
+  const auto [first, last] = span(totals);
+  const std::size_t allNames = totals.size();
+  BaseCounts all;
+  for (const history::NameTotal& t : totals) {
+    all.inbound += t.counts.inbound;
+    all.outbound += t.counts.outbound;
   }
+  const bool cut = view.top > 0 && totals.size() > static_cast<std::size_t>(view.top);
+  if (cut) totals.resize(static_cast<std::size_t>(view.top));
   BaseCounts sum;
   for (const history::NameTotal& t : totals) {
     sum.inbound += t.counts.inbound;
@@ -225,8 +280,12 @@ std::string formatTotalsView(std::vector<history::NameTotal> totals, const std::
                  {"view", "totals"},
                  {"since", dayOrNull(since)},
                  {"until", dayOrNull(until)},
+                 {"first", dayOrNull(first)},
+                 {"last", dayOrNull(last)},
                  {"names", names},
-                 {"totals", countsJson(sum)}});
+                 {"totals", countsJson(sum)},
+                 {"allNames", allNames},
+                 {"allTotals", countsJson(all)}});
   }
   if (view.format == HistoryFormat::Csv) {
     std::string csv = std::string("name,inbound,outbound,total") + kCsvRowEnd;
@@ -236,17 +295,23 @@ std::string formatTotalsView(std::vector<history::NameTotal> totals, const std::
     }
     return csv;
   }
-  std::string text = line("Messages per base, " + period(since, until));
+  std::string text = line("Messages per base, " + totalsPeriod(since, until, first, last));
   text += line();
-  auto row = [](std::string_view name, const BaseCounts& c) {
-    return line(padRight(visibleText(name), kNameWidth) + padLeft(std::to_string(c.inbound), 12) +
-                padLeft(std::to_string(c.outbound), 12) + padLeft(std::to_string(c.inbound + c.outbound), 12));
+  auto row = [](std::string_view name, const BaseCounts& c, std::string_view tail = {}) {
+    std::string out = padRight(visibleText(name), kNameWidth) + padLeft(std::to_string(c.inbound), 12) +
+                      padLeft(std::to_string(c.outbound), 12) + padLeft(std::to_string(c.inbound + c.outbound), 12);
+    return line(tail.empty() ? out : out + "  " + std::string(tail));
   };
   text += line(padRight("Base", kNameWidth) + padLeft("Inbound", 12) + padLeft("Outbound", 12) + padLeft("Total", 12));
   text += rule();
   for (const history::NameTotal& t : totals) text += row(t.name, t.counts);
   text += rule();
-  text += row("Total", sum);
+  if (cut) {
+    text += row("Total", sum, "of these " + std::to_string(totals.size()));
+    text += row("Total", all, "of all " + std::to_string(allNames));
+  } else {
+    text += row("Total", sum);
+  }
   return text + leftOutNote(leftOut);
 }
 
@@ -349,8 +414,9 @@ void showHistory(Console& console, const std::string& databasePath, const Histor
   history::LedgerReader ledger(console, databasePath);
   switch (view.show) {
     case HistoryView::Days: {
-      DaysViewWriter writer(history::readDaysWithTraffic(ledger, view.days), view.format,
-                            [&](std::string_view part) { console.write(part); });
+      std::vector<std::string> days = history::readDaysWithTraffic(ledger, view.days);
+      const history::DaysWidths widths = history::readDaysWidths(ledger, days);
+      DaysViewWriter writer(std::move(days), widths, view.format, [&](std::string_view part) { console.write(part); });
       history::readDayCells(ledger, writer.days(), writer.order(),
                             [&](const history::DayCell& cell) { writer.add(cell); });
       writer.finish(history::unreadableDays(ledger));

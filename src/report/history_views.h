@@ -19,14 +19,15 @@
 
 namespace qv {
 
-// The last days with traffic, a column each, a row per name: seven days fit
-// 79 columns. Written as the ledger's cells come, in order(): a row is
-// written when its name's cells are all in, so the view holds one row and
-// the day totals however many names and days there are.
+// The last days with traffic, a column each, a row per name. Written as the
+// ledger's cells come, in order(): a row is written when its name's cells
+// are all in, so the view holds one row and the day totals however many
+// names and days there are. widths are the widest cell and total texts,
+// which the text's columns are sized by.
 class DaysViewWriter {
  public:
   using Sink = std::function<void(std::string_view)>;
-  DaysViewWriter(std::vector<std::string> days, HistoryFormat format, Sink sink);
+  DaysViewWriter(std::vector<std::string> days, const history::DaysWidths& widths, HistoryFormat format, Sink sink);
 
   const std::vector<std::string>& days() const { return days_; }
   history::CellOrder order() const;
@@ -37,9 +38,13 @@ class DaysViewWriter {
 
  private:
   void flushRow();
+  // The text rows' width: the name, the days and the total.
+  std::size_t rowWidth() const;
   std::string textRow(std::string_view name, const std::vector<BaseCounts>& cells, const BaseCounts& sum) const;
 
   std::vector<std::string> days_;
+  std::size_t cellWidth_;
+  std::size_t totalWidth_;
   HistoryFormat format_;
   Sink sink_;
   std::vector<BaseCounts> dayTotals_;
@@ -52,8 +57,10 @@ class DaysViewWriter {
 std::string formatDaysView(const history::LastDays& days, HistoryFormat format);
 
 // Totals per name from since to until ("" for no bound), sorted and cut to
-// the top rows as view asks; a text view notes the leftOut rows whose day
-// no dated view can place.
+// the top rows as view asks; a text view names the first and last day with
+// traffic of the period, gives the total of every name beside that of the
+// rows shown when it is cut, and notes the leftOut rows whose day no dated
+// view can place.
 std::string formatTotalsView(std::vector<history::NameTotal> totals, const std::string& since, const std::string& until,
                              const HistoryViewSettings& view, std::int64_t leftOut = 0);
 

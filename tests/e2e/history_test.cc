@@ -617,6 +617,52 @@ TEST_F(HistoryRuns, TheViewsOfAFixedLedger) {
                 "B2             -     0/4       -     0/6       -     0/8       -           0/18\r\n"
                 "NOSUCH   65535/0       -       -       -       -       -       -        65535/0\r\n" +
                 rule + "\r\nTotal    65565/0    40/4    50/0    60/6    70/0    80/8    90/0       65955/18\r\n");
+
+  // The totals name the days with traffic they found, whichever days were
+  // asked for.
+  struct Case {
+    std::vector<std::string> args;
+    std::string heading;
+  };
+  const std::vector<Case> cases = {
+      {{"--since=1994-11-01"}, "1994-12-01 to 1994-12-09"},
+      {{"--until=7d"}, "1994-12-01 to 1994-12-09"},
+      {{"--since=1994-12-02", "--until=1994-12-05"}, "1994-12-02 to 1994-12-05"},
+      {{}, "every day recorded, 1994-12-01 to 1994-12-09"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {history(), "--show=totals"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramRun totals = board.run(args);
+    EXPECT_EQ(totals.exitCode, 0);
+    EXPECT_TRUE(totals.output.starts_with("Messages per base, " + c.heading + "\r\n")) << totals.output;
+  }
+
+  // A day of four-digit counts widens its column and the rules: each cell
+  // ends where its day's heading does.
+  board.writeLog(headerLine(12, 10, 94) + "\r\n  Inbound  (B2) - 1523 of 9999 messages tossed\r\n" +
+                 "  Outbound (B2): 1012 of 9999 messages exported\r\n");
+  ASSERT_EQ(board.run({"/N", history()}).exitCode, 0);
+  const ProgramRun wide = board.run({history(), "--show=days"});
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end = 0; (end = wide.output.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    lines.push_back(wide.output.substr(at, end - at));
+  }
+  ASSERT_GE(lines.size(), 8u) << wide.output;
+  const std::string& heading = lines[2];
+  EXPECT_EQ(lines[3], std::string(heading.size(), '-')) << wide.output;
+  EXPECT_GT(heading.size(), 79u);
+  for (const std::size_t row : {4u, 5u, 7u}) {
+    const std::string& cells = lines[row];
+    ASSERT_GE(cells.size(), heading.size()) << cells;
+    for (std::size_t end = 1; end < heading.size(); ++end) {
+      const bool headingEnds = heading[end - 1] != ' ' && (end == heading.size() || heading[end] == ' ');
+      if (end > 8 && headingEnds) {
+        EXPECT_NE(cells[end - 1], ' ') << cells;
+        EXPECT_TRUE(end == heading.size() || cells[end] == ' ') << cells;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -13,7 +13,10 @@ namespace {
 const std::string kRule = std::string(79, '-') + "\r\n";
 
 std::vector<history::NameTotal> totals() {
-  return {{"ALPHA", {10, 5}}, {"BETA", {3, 12}}, {"GAMMA", {10, 1}}, {"DELTA", {0, 15}}};
+  return {{"ALPHA", {10, 5}, "1994-12-03", "1994-12-09", "1994-12-04", "1994-12-04", 3},
+          {"BETA", {3, 12}, "1994-12-09", "1994-12-09", "1994-12-05", "1994-12-20", 4},
+          {"GAMMA", {10, 1}, "1994-12-02", "1994-12-02", "1994-12-02", "1994-12-02", 1},
+          {"DELTA", {0, 15}, "", "", "1994-12-06", "1994-12-06", 1}};
 }
 
 TEST(HistoryTotalsView, SortsLargestFirstWithTiesByNameAndCutsToTheTop) {
@@ -42,25 +45,39 @@ TEST(HistoryTotalsView, SortsLargestFirstWithTiesByNameAndCutsToTheTop) {
   }
 }
 
+// The heading names the first and last day with traffic found, whatever
+// days were asked for; a view cut to its top rows says whose total it
+// gives, and gives every name's too.
 TEST(HistoryTotalsView, TextAndJson) {
   HistoryViewSettings view;
   view.sort = HistorySort::Total;
   view.top = 2;
-  EXPECT_EQ(formatTotalsView(totals(), "1994-12-01", "", view),
-            "Messages per base, 1994-12-01 to today\r\n"
+  EXPECT_EQ(formatTotalsView(totals(), "1994-11-01", "", view),
+            "Messages per base, 1994-12-02 to 1994-12-20\r\n"
             "\r\n"
             "Base         Inbound    Outbound       Total\r\n" +
                 kRule +
                 "ALPHA             10           5          15\r\n"
                 "BETA               3          12          15\r\n" +
-                kRule + "Total             13          17          30\r\n");
+                kRule +
+                "Total             13          17          30  of these 2\r\n"
+                "Total             23          33          56  of all 4\r\n");
+  view.top = 0;
+  const std::string whole = formatTotalsView(totals(), "", "", view);
+  EXPECT_TRUE(whole.starts_with("Messages per base, every day recorded, 1994-12-02 to 1994-12-20\r\n")) << whole;
+  EXPECT_TRUE(whole.ends_with(kRule + "Total             23          33          56\r\n")) << whole;
+  EXPECT_TRUE(
+      formatTotalsView({}, "", "1994-12-11", view).starts_with("Messages per base, the start to 1994-12-11\r\n"));
+  view.top = 2;
   view.format = HistoryFormat::Json;
-  EXPECT_EQ(formatTotalsView(totals(), "1994-12-01", "", view),
+  EXPECT_EQ(formatTotalsView(totals(), "1994-11-01", "", view),
             R"({
   "schemaVersion": 1,
   "view": "totals",
-  "since": "1994-12-01",
+  "since": "1994-11-01",
   "until": null,
+  "first": "1994-12-02",
+  "last": "1994-12-20",
   "names": [
     {
       "name": "ALPHA",
@@ -76,6 +93,11 @@ TEST(HistoryTotalsView, TextAndJson) {
   "totals": {
     "inbound": 13,
     "outbound": 17
+  },
+  "allNames": 4,
+  "allTotals": {
+    "inbound": 23,
+    "outbound": 33
   }
 }
 )");
@@ -135,6 +157,33 @@ TEST(HistoryDaysView, CsvRowsPerDayAndNameWithTraffic) {
   EXPECT_EQ(formatDaysView(days, HistoryFormat::Csv),
             "date,name,inbound,outbound\r\n1994-12-30,\"A,B\",1,2\r\n1994-12-31,C,5,0\r\n");
   EXPECT_EQ(formatDaysView(history::LastDays{}, HistoryFormat::Text), "No day with traffic recorded.\r\n");
+}
+
+// Four- and five-digit counts widen their columns, and the rules with them,
+// so every cell stays under its day.
+TEST(HistoryDaysView, WideCountsWidenTheColumnsAndTheRule) {
+  history::LastDays days;
+  days.days = {"1994-12-30", "1994-12-31"};
+  days.names = {{"B1", {{1523, 1012}, {0, 0}}, {1523, 1012}}, {"B2", {{9000, 0}, {3, 4}}, {9003, 4}}};
+  const std::string rule = std::string(8 + 2 * 11 + 15, '-') + "\r\n";
+  EXPECT_EQ(formatDaysView(days, HistoryFormat::Text),
+            "Messages per day, inbound/outbound, 1994-12-30 to 1994-12-31\r\n"
+            "\r\n"
+            "Base             30         31          Total\r\n" +
+                kRule +
+                "B1        1523/1012          -      1523/1012\r\n"
+                "B2           9000/0        3/4         9003/4\r\n" +
+                kRule + "Total    10523/1012        3/4     10526/1016\r\n");
+  days.days.assign(7, "1994-12-31");
+  for (history::NameDays& name : days.names) name.days.resize(7, {1, 1});
+  const std::string text = formatDaysView(days, HistoryFormat::Text);
+  const std::string wide = std::string(8 + 7 * 11 + 15, '-') + "\r\n";
+  EXPECT_NE(text.find("\r\n" + wide), std::string::npos) << text;
+  for (std::size_t at = 0, end = 0; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    if (end - at > 79) {
+      EXPECT_EQ(end - at, wide.size() - 2) << text.substr(at, end - at);
+    }
+  }
 }
 
 TEST(HistoryDaysView, TextWithControlCharactersShownAndJsonAsTheLibraryLaysItOut) {
