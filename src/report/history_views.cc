@@ -80,9 +80,12 @@ Json countsJson(const BaseCounts& counts) { return {{"inbound", counts.inbound},
 
 Json dayOrNull(const std::string& day) { return day.empty() ? Json(nullptr) : Json(day); }
 
+// The days asked for, as a heading gives them when none had traffic.
 std::string period(const std::string& since, const std::string& until) {
   if (since.empty() && until.empty()) return "every day recorded";
-  return (since.empty() ? std::string("the start") : since) + " to " + (until.empty() ? std::string("today") : until);
+  if (since.empty()) return "up to " + until;
+  if (until.empty()) return "from " + since;
+  return since + " to " + until;
 }
 
 // The first and last day with traffic of the names, "" when none has a day.

@@ -66,8 +66,9 @@ TEST(HistoryTotalsView, TextAndJson) {
   const std::string whole = formatTotalsView(totals(), "", "", view);
   EXPECT_TRUE(whole.starts_with("Messages per base, every day recorded, 1994-12-02 to 1994-12-20\r\n")) << whole;
   EXPECT_TRUE(whole.ends_with(kRule + "Total             23          33          56\r\n")) << whole;
-  EXPECT_TRUE(
-      formatTotalsView({}, "", "1994-12-11", view).starts_with("Messages per base, the start to 1994-12-11\r\n"));
+  // Without traffic, the days asked for.
+  EXPECT_TRUE(formatTotalsView({}, "", "1994-12-11", view).starts_with("Messages per base, up to 1994-12-11\r\n"));
+  EXPECT_TRUE(formatTotalsView({}, "1994-12-11", "", view).starts_with("Messages per base, from 1994-12-11\r\n"));
   view.top = 2;
   view.format = HistoryFormat::Json;
   EXPECT_EQ(formatTotalsView(totals(), "1994-11-01", "", view),
