@@ -50,6 +50,25 @@ LedgerReader::~LedgerReader() = default;
 
 void LedgerReader::fail(const char* reason) { exitHistoryError(console_, "reading", path_, reason); }
 
+BoardNames::BoardNames(LedgerReader& ledger) {
+  try {
+    Statement reported(ledger.database(), "SELECT file_name, name FROM bases ORDER BY entry");
+    while (reported.step()) add(reported.text(0), {reported.text(1), BaseStanding::OnTheBoard});
+    Statement leftOut(ledger.database(), "SELECT file_name, name, reason FROM left_out ORDER BY board_number");
+    while (leftOut.step()) {
+      // A reason edited into another word still names a base of the board.
+      add(leftOut.text(0), {leftOut.text(1), standingOf(leftOut.text(2)).value_or(BaseStanding::TypeNotSelected)});
+    }
+  } catch (const DatabaseError& error) {
+    ledger.fail(error.what());
+  }
+}
+
+NameOnBoard BoardNames::find(const std::string& fileName) const {
+  const auto found = bases_.find(fileName);
+  return found == bases_.end() ? NameOnBoard{} : found->second;
+}
+
 std::int64_t unreadableDays(LedgerReader& ledger) {
   std::int64_t count = 0;
   try {

@@ -6,10 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bbs/base_standing.h"
 #include "core/console.h"
 #include "log/daily_traffic.h"
 
@@ -35,6 +37,27 @@ class LedgerReader {
   Console& console_;
   std::string path_;
   std::unique_ptr<Database> db_;
+};
+
+// A name of the traffic as the last run saw the board: the base's name
+// (UTF-8, without colour codes; "" for no base) and where it stands.
+struct NameOnBoard {
+  std::string name;
+  BaseStanding standing = BaseStanding::NotOnTheBoard;
+};
+
+// The board's bases as the last run saw them, the reported ones and those
+// it left out, by file name.
+class BoardNames {
+ public:
+  BoardNames() = default;
+  explicit BoardNames(LedgerReader& ledger);
+  // The base of that file name; a name no base has is not on the board.
+  NameOnBoard find(const std::string& fileName) const;
+  void add(const std::string& fileName, NameOnBoard base) { bases_.emplace(fileName, std::move(base)); }
+
+ private:
+  std::map<std::string, NameOnBoard, std::less<>> bases_;
 };
 
 // A day a dated view can place is a text YYYY-MM-DD naming a real day.

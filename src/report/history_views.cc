@@ -80,6 +80,44 @@ Json countsJson(const BaseCounts& counts) { return {{"inbound", counts.inbound},
 
 Json dayOrNull(const std::string& day) { return day.empty() ? Json(nullptr) : Json(day); }
 
+// Every row of a view names its base as the board last named it, and where
+// it stands: the text after a row's columns, a name alone for a base the
+// last run reported on, else why it was not; CSV's last columns; JSON's
+// fields beside the name.
+std::string boardText(const history::NameOnBoard& base) {
+  const std::string why = "(" + std::string(standingWord(base.standing)) + ")";
+  switch (base.standing) {
+    case BaseStanding::OnTheBoard:
+      return visibleText(base.name);
+    case BaseStanding::NotOnTheBoard:
+      return why;
+    case BaseStanding::Skipped:
+    case BaseStanding::TypeNotSelected:
+      break;
+  }
+  return visibleText(base.name) + " " + why;
+}
+
+constexpr const char* kBoardCsvColumns = "board_name,status";
+
+std::string boardCsv(const history::NameOnBoard& base) {
+  return csvField(base.name) + "," + std::string(standingWord(base.standing));
+}
+
+// A JSON row: the name, where it stands, then fields.
+Json boardJson(const std::string& name, const history::NameOnBoard& base, const Json& fields) {
+  Json row = {{"name", name},
+              {"boardName", base.standing == BaseStanding::NotOnTheBoard ? Json(nullptr) : Json(base.name)},
+              {"status", standingWord(base.standing)}};
+  row.update(fields);
+  return row;
+}
+
+// A text row's columns with its base's name after them.
+std::string withTail(std::string columns, std::string_view tail) {
+  return tail.empty() ? columns : columns.append("  ").append(tail);
+}
+
 // The days asked for, as a heading gives them when none had traffic.
 std::string period(const std::string& since, const std::string& until) {
   if (since.empty() && until.empty()) return "every day recorded";
@@ -113,11 +151,12 @@ std::string totalsPeriod(const std::string& since, const std::string& until, con
 
 }  // namespace
 
-DaysViewWriter::DaysViewWriter(std::vector<std::string> days, const history::DaysWidths& widths, HistoryFormat format,
-                               Sink sink)
+DaysViewWriter::DaysViewWriter(std::vector<std::string> days, const history::DaysWidths& widths,
+                               history::BoardNames board, HistoryFormat format, Sink sink)
     : days_(std::move(days)),
       cellWidth_(std::max(kDayWidth, widths.cell + 1)),
       totalWidth_(std::max(kTotalWidth, widths.total + 1)),
+      board_(std::move(board)),
       format_(format),
       sink_(std::move(sink)),
       dayTotals_(days_.size()) {
@@ -125,12 +164,12 @@ DaysViewWriter::DaysViewWriter(std::vector<std::string> days, const history::Day
     sink_("{\n  \"schemaVersion\": " + std::to_string(kViewSchemaVersion) +
           ",\n  \"view\": \"days\",\n  \"days\": " + nested(Json(days_), 1) + ",\n  \"names\": ");
   } else if (format_ == HistoryFormat::Csv) {
-    sink_(std::string("date,name,inbound,outbound") + kCsvRowEnd);
+    sink_(std::string("date,name,inbound,outbound,") + kBoardCsvColumns + kCsvRowEnd);
   } else if (!days_.empty()) {
     std::string heading = padRight("Base", kNameWidth);
     for (const std::string& day : days_) heading += padLeft(day.substr(8, 2), cellWidth_);
     sink_(line("Messages per day, inbound/outbound, " + days_.front() + " to " + days_.back()) + line() +
-          line(heading + padLeft("Total", totalWidth_)) + rule(rowWidth()));
+          line(withTail(heading + padLeft("Total", totalWidth_), "Name")) + rule(rowWidth()));
   }
 }
 
@@ -146,7 +185,7 @@ void DaysViewWriter::add(const history::DayCell& cell) {
   total_.outbound += cell.counts.outbound;
   if (format_ == HistoryFormat::Csv) {
     sink_(days_[cell.day] + "," + csvField(cell.name) + "," + std::to_string(cell.counts.inbound) + "," +
-          std::to_string(cell.counts.outbound) + kCsvRowEnd);
+          std::to_string(cell.counts.outbound) + "," + boardCsv(board_.find(cell.name)) + kCsvRowEnd);
     return;
   }
   if (!row_ || row_->name != cell.name) {
@@ -159,11 +198,11 @@ void DaysViewWriter::add(const history::DayCell& cell) {
   row_->total.outbound += cell.counts.outbound;
 }
 
-std::string DaysViewWriter::textRow(std::string_view name, const std::vector<BaseCounts>& cells,
-                                    const BaseCounts& sum) const {
+std::string DaysViewWriter::textRow(std::string_view name, const std::vector<BaseCounts>& cells, const BaseCounts& sum,
+                                    std::string_view tail) const {
   std::string out = padRight(visibleText(name), kNameWidth);
   for (const BaseCounts& cell : cells) out += padLeft(cell.any() ? pair(cell) : std::string("-"), cellWidth_);
-  return line(out + padLeft(pair(sum), totalWidth_));
+  return line(withTail(out + padLeft(pair(sum), totalWidth_), tail));
 }
 
 void DaysViewWriter::flushRow() {
@@ -176,12 +215,11 @@ void DaysViewWriter::flushRow() {
       day.update(countsJson(row_->days[d]));
       series.push_back(day);
     }
-    Json entry = {{"name", row_->name}};
-    entry.update(countsJson(row_->total));
+    Json entry = boardJson(row_->name, board_.find(row_->name), countsJson(row_->total));
     entry["days"] = series;
     sink_((namesWritten_ ? ",\n    " : "[\n    ") + nested(entry, 2));
   } else {
-    sink_(textRow(row_->name, row_->days, row_->total));
+    sink_(textRow(row_->name, row_->days, row_->total, boardText(board_.find(row_->name))));
   }
   ++namesWritten_;
   row_.reset();
@@ -196,7 +234,7 @@ void DaysViewWriter::finish(std::int64_t leftOut) {
     if (days_.empty()) {
       sink_(line("No day with traffic recorded."));
     } else {
-      sink_(rule(rowWidth()) + textRow("Total", dayTotals_, total_));
+      sink_(rule(rowWidth()) + textRow("Total", dayTotals_, total_, {}));
     }
     sink_(leftOutNote(leftOut));
   }
@@ -204,7 +242,7 @@ void DaysViewWriter::finish(std::int64_t leftOut) {
 
 std::size_t DaysViewWriter::rowWidth() const { return kNameWidth + days_.size() * cellWidth_ + totalWidth_; }
 
-std::string formatDaysView(const history::LastDays& days, HistoryFormat format) {
+std::string formatDaysView(const history::LastDays& days, const history::BoardNames& board, HistoryFormat format) {
   history::DaysWidths widths;
   std::vector<BaseCounts> dayTotals(days.days.size());
   BaseCounts total;
@@ -221,7 +259,7 @@ std::string formatDaysView(const history::LastDays& days, HistoryFormat format) 
   for (const BaseCounts& day : dayTotals) widths.cell = std::max(widths.cell, pair(day).size());
   widths.total = std::max(widths.total, pair(total).size());
   std::string text;
-  DaysViewWriter writer(days.days, widths, format, [&](std::string_view part) { text.append(part); });
+  DaysViewWriter writer(days.days, widths, board, format, [&](std::string_view part) { text.append(part); });
   auto cell = [&](const history::NameDays& name, std::size_t d) { writer.add({name.name, d, name.days[d]}); };
   if (writer.order() == history::CellOrder::NameThenDay) {
     for (const history::NameDays& name : days.names) {
@@ -238,8 +276,9 @@ std::string formatDaysView(const history::LastDays& days, HistoryFormat format) 
   return text;
 }
 
-std::string formatTotalsView(std::vector<history::NameTotal> totals, const std::string& since, const std::string& until,
-                             const HistoryViewSettings& view, std::int64_t leftOut) {
+std::string formatTotalsView(std::vector<history::NameTotal> totals, const history::BoardNames& board,
+                             const std::string& since, const std::string& until, const HistoryViewSettings& view,
+                             std::int64_t leftOut) {
   auto key = [&](const history::NameTotal& t) -> std::int64_t {
     switch (view.sort) {
       case HistorySort::Inbound:
@@ -275,9 +314,7 @@ std::string formatTotalsView(std::vector<history::NameTotal> totals, const std::
   if (view.format == HistoryFormat::Json) {
     Json names = Json::array();
     for (const history::NameTotal& t : totals) {
-      Json entry = {{"name", t.name}};
-      entry.update(countsJson(t.counts));
-      names.push_back(entry);
+      names.push_back(boardJson(t.name, board.find(t.name), countsJson(t.counts)));
     }
     return dump({{"schemaVersion", kViewSchemaVersion},
                  {"view", "totals"},
@@ -291,10 +328,10 @@ std::string formatTotalsView(std::vector<history::NameTotal> totals, const std::
                  {"allTotals", countsJson(all)}});
   }
   if (view.format == HistoryFormat::Csv) {
-    std::string csv = std::string("name,inbound,outbound,total") + kCsvRowEnd;
+    std::string csv = std::string("name,inbound,outbound,total,") + kBoardCsvColumns + kCsvRowEnd;
     for (const history::NameTotal& t : totals) {
       csv += csvField(t.name) + "," + std::to_string(t.counts.inbound) + "," + std::to_string(t.counts.outbound) + "," +
-             std::to_string(t.counts.inbound + t.counts.outbound) + kCsvRowEnd;
+             std::to_string(t.counts.inbound + t.counts.outbound) + "," + boardCsv(board.find(t.name)) + kCsvRowEnd;
     }
     return csv;
   }
@@ -303,11 +340,12 @@ std::string formatTotalsView(std::vector<history::NameTotal> totals, const std::
   auto row = [](std::string_view name, const BaseCounts& c, std::string_view tail = {}) {
     std::string out = padRight(visibleText(name), kNameWidth) + padLeft(std::to_string(c.inbound), 12) +
                       padLeft(std::to_string(c.outbound), 12) + padLeft(std::to_string(c.inbound + c.outbound), 12);
-    return line(tail.empty() ? out : out + "  " + std::string(tail));
+    return line(withTail(out, tail));
   };
-  text += line(padRight("Base", kNameWidth) + padLeft("Inbound", 12) + padLeft("Outbound", 12) + padLeft("Total", 12));
+  text += line(withTail(
+      padRight("Base", kNameWidth) + padLeft("Inbound", 12) + padLeft("Outbound", 12) + padLeft("Total", 12), "Name"));
   text += rule();
-  for (const history::NameTotal& t : totals) text += row(t.name, t.counts);
+  for (const history::NameTotal& t : totals) text += row(t.name, t.counts, boardText(board.find(t.name)));
   text += rule();
   if (cut) {
     text += row("Total", sum, "of these " + std::to_string(totals.size()));
@@ -359,14 +397,15 @@ std::string formatSilentView(const std::vector<history::BaseLastTraffic>& bases,
                         {"type", base.type},
                         {"name", base.name},
                         {"last", dayOrNull(last)},
-                        {"daysSince", days ? Json(*days) : Json(nullptr)}});
+                        {"daysSince", days ? Json(*days) : Json(nullptr)},
+                        {"status", standingWord(BaseStanding::OnTheBoard)}});
       }
       document[direction.name] = list;
     }
     return dump(document);
   }
   if (view.format == HistoryFormat::Csv) {
-    std::string csv = std::string("direction,board_number,file_name,type,name,last,days_since") + kCsvRowEnd;
+    std::string csv = std::string("direction,board_number,file_name,type,name,last,days_since,status") + kCsvRowEnd;
     for (const Direction& direction : directions) {
       for (const history::BaseLastTraffic& base : bases) {
         const std::string& last = base.*direction.last;
@@ -374,7 +413,8 @@ std::string formatSilentView(const std::vector<history::BaseLastTraffic>& bases,
         const std::optional<long> days = since(last);
         csv += std::string(direction.name) + "," + std::to_string(base.boardNumber) + "," + csvField(base.fileName) +
                "," + base.type + "," + csvField(base.name) + "," + last + "," +
-               (days ? std::to_string(*days) : std::string()) + kCsvRowEnd;
+               (days ? std::to_string(*days) : std::string()) + "," +
+               std::string(standingWord(BaseStanding::OnTheBoard)) + kCsvRowEnd;
       }
     }
     return csv;
@@ -383,12 +423,13 @@ std::string formatSilentView(const std::vector<history::BaseLastTraffic>& bases,
     std::string text = line("Last traffic of the bases of the last run, days since, as of " + asOf);
     text += line();
     text += line(padRight("Base", kNameWidth) + padLeft("Board", 7) + "  " + padRight("Last inbound", 13) +
-                 padLeft("Days", 6) + "  " + padRight("Last outbound", 13) + padLeft("Days", 6));
+                 padLeft("Days", 6) + "  " + padRight("Last outbound", 13) + padLeft("Days", 6) + "  Name");
     text += rule();
     for (const history::BaseLastTraffic& base : bases) {
       text += line(padRight(visibleText(base.fileName), kNameWidth) + padLeft(std::to_string(base.boardNumber), 7) +
                    "  " + padRight(lastText(base.lastInbound), 13) + padLeft(daysText(base.lastInbound), 6) + "  " +
-                   padRight(lastText(base.lastOutbound), 13) + padLeft(daysText(base.lastOutbound), 6));
+                   padRight(lastText(base.lastOutbound), 13) + padLeft(daysText(base.lastOutbound), 6) + "  " +
+                   visibleText(base.name));
     }
     return text + leftOutNote(leftOut);
   }
@@ -419,7 +460,8 @@ void showHistory(Console& console, const std::string& databasePath, const Histor
     case HistoryView::Days: {
       std::vector<std::string> days = history::readDaysWithTraffic(ledger, view.days);
       const history::DaysWidths widths = history::readDaysWidths(ledger, days);
-      DaysViewWriter writer(std::move(days), widths, view.format, [&](std::string_view part) { console.write(part); });
+      DaysViewWriter writer(std::move(days), widths, history::BoardNames(ledger), view.format,
+                            [&](std::string_view part) { console.write(part); });
       history::readDayCells(ledger, writer.days(), writer.order(),
                             [&](const history::DayCell& cell) { writer.add(cell); });
       writer.finish(history::unreadableDays(ledger));
@@ -429,8 +471,8 @@ void showHistory(Console& console, const std::string& databasePath, const Histor
       const std::string since = view.since ? isoDay(resolveDay(*view.since, today)) : std::string();
       const std::string until = view.until ? isoDay(resolveDay(*view.until, today)) : std::string();
       const bool dated = !since.empty() || !until.empty();
-      console.write(formatTotalsView(history::readTotals(ledger, since, until), since, until, view,
-                                     dated ? history::unreadableDays(ledger) : 0));
+      console.write(formatTotalsView(history::readTotals(ledger, since, until), history::BoardNames(ledger), since,
+                                     until, view, dated ? history::unreadableDays(ledger) : 0));
       break;
     }
     case HistoryView::Silent:

@@ -27,7 +27,9 @@ namespace qv {
 class DaysViewWriter {
  public:
   using Sink = std::function<void(std::string_view)>;
-  DaysViewWriter(std::vector<std::string> days, const history::DaysWidths& widths, HistoryFormat format, Sink sink);
+  // board names each row's base as the last run saw the board.
+  DaysViewWriter(std::vector<std::string> days, const history::DaysWidths& widths, history::BoardNames board,
+                 HistoryFormat format, Sink sink);
 
   const std::vector<std::string>& days() const { return days_; }
   history::CellOrder order() const;
@@ -40,11 +42,13 @@ class DaysViewWriter {
   void flushRow();
   // The text rows' width: the name, the days and the total.
   std::size_t rowWidth() const;
-  std::string textRow(std::string_view name, const std::vector<BaseCounts>& cells, const BaseCounts& sum) const;
+  std::string textRow(std::string_view name, const std::vector<BaseCounts>& cells, const BaseCounts& sum,
+                      std::string_view tail) const;
 
   std::vector<std::string> days_;
   std::size_t cellWidth_;
   std::size_t totalWidth_;
+  history::BoardNames board_;
   HistoryFormat format_;
   Sink sink_;
   std::vector<BaseCounts> dayTotals_;
@@ -54,15 +58,16 @@ class DaysViewWriter {
 };
 
 // The days view of days held whole.
-std::string formatDaysView(const history::LastDays& days, HistoryFormat format);
+std::string formatDaysView(const history::LastDays& days, const history::BoardNames& board, HistoryFormat format);
 
 // Totals per name from since to until ("" for no bound), sorted and cut to
 // the top rows as view asks; a text view names the first and last day with
 // traffic of the period, gives the total of every name beside that of the
 // rows shown when it is cut, and notes the leftOut rows whose day no dated
 // view can place.
-std::string formatTotalsView(std::vector<history::NameTotal> totals, const std::string& since, const std::string& until,
-                             const HistoryViewSettings& view, std::int64_t leftOut = 0);
+std::string formatTotalsView(std::vector<history::NameTotal> totals, const history::BoardNames& board,
+                             const std::string& since, const std::string& until, const HistoryViewSettings& view,
+                             std::int64_t leftOut = 0);
 
 // When each base of the last run last had traffic each way, and the days
 // since, as of today; with --silent only those silent that long, each way.

@@ -114,12 +114,14 @@ TEST_F(HistoryRuns, AMonthOfNightlyPurgesKeepsWhatTheMailProcessorWrote) {
   for (const auto& [key, counts] : expected) inbound[key.second] += counts.first;
   const ProgramRun totals = board.run({history(), "--show=totals", "--format=csv"});
   ASSERT_EQ(totals.exitCode, 0) << totals.output;
-  std::string csv = "name,inbound,outbound,total\r\n";
+  std::string csv = "name,inbound,outbound,total,board_name,status\r\n";
   for (const auto& [name, count] : inbound) {
     std::int64_t outbound = 0;
     for (const auto& [key, counts] : expected) outbound += key.second == name ? counts.second : 0;
+    const bool base = name.starts_with("B");
     csv += name + "," + std::to_string(count) + "," + std::to_string(outbound) + "," +
-           std::to_string(count + outbound) + "\r\n";
+           std::to_string(count + outbound) + "," +
+           (base ? "Base " + name.substr(1) + ",on the board" : ",not on the board") + "\r\n";
   }
   EXPECT_EQ(totals.output, csv);
 }
@@ -273,6 +275,63 @@ TEST_F(HistoryRuns, ThePageOfTheHistoryShowsCp437NamesOnceAndItsUndatedTraffic) 
             std::string::npos);
   EXPECT_NE(html.find("Not in the charts: 0 in, 3 out in sections whose header names no calendar date."),
             std::string::npos);
+}
+
+// Every view, in every format, names each row's base as the board last
+// named it (code page 437 names, once turned into UTF-8) and where it
+// stands: a base reported on, a skipped one, one of a type not selected,
+// or a name no base has. Two years of history, a run at each end.
+TEST_F(HistoryRuns, EveryViewNamesTheBaseAndWhereItStandsOnTheBoard) {
+  board.addBase("B\x94rse", "B\x99RSE", kEchoMail);  // Börse, BÖRSE
+  board.addBase(
+      "Gr\x81\xe1"
+      "e",
+      "GRUSS", kNetMail);                       // Grüße, a type not selected
+  board.addBase("Caf\x82", "CAFE", kEchoMail);  // Café, skipped
+  board.dir.write("BBS/SKIP.LST", "CAFE\r\n");
+  board.writeLog(headerLine(12, 1, 93) + "\r\n  Inbound  (B\x99RSE) - 4 of 9 messages tossed\r\n" +
+                 "  Inbound  (GRUSS) - 2 of 9 messages tossed\r\n  Outbound (CAFE): 3 of 9 messages exported\r\n" +
+                 "  Inbound  (NOSUCH) - 1 of 9 messages tossed\r\n");
+  ASSERT_EQ(board.run({"/X:SKIP.LST", history()}).exitCode, 0);
+  board.writeLog(headerLine(11, 30, 95) + "\r\n  Inbound  (B\x99RSE) - 5 of 9 messages tossed\r\n");
+  ASSERT_EQ(board.run({"/X:SKIP.LST", history()}).exitCode, 0);
+
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> parts;  // each found in the output
+  };
+  const std::vector<Case> cases = {
+      {{"--show=days"},
+       {"Total  Name\r\n", "4/0     5/0            9/0  B\u00f6rse\r\n", "0/3  Caf\u00e9 (skipped)\r\n",
+        "2/0  Gr\u00fc\u00dfe (type not selected)\r\n", "1/0  (not on the board)\r\n"}},
+      {{"--show=days", "--format=csv"},
+       {"date,name,inbound,outbound,board_name,status\r\n", "1993-12-01,B\u00d6RSE,4,0,B\u00f6rse,on the board\r\n",
+        "1993-12-01,CAFE,0,3,Caf\u00e9,skipped\r\n", "1993-12-01,GRUSS,2,0,Gr\u00fc\u00dfe,type not selected\r\n",
+        "1993-12-01,NOSUCH,1,0,,not on the board\r\n"}},
+      {{"--show=days", "--format=json"},
+       {"\"name\": \"B\u00d6RSE\",\n      \"boardName\": \"B\u00f6rse\",\n      \"status\": \"on the board\"",
+        "\"name\": \"NOSUCH\",\n      \"boardName\": null,\n      \"status\": \"not on the board\""}},
+      {{"--show=totals"},
+       {"Messages per base, every day recorded, 1993-12-01 to 1995-11-30\r\n",
+        "B\u00d6RSE              9           0           9  B\u00f6rse\r\n",
+        "CAFE               0           3           3  Caf\u00e9 (skipped)\r\n"}},
+      {{"--show=totals", "--format=csv"},
+       {"name,inbound,outbound,total,board_name,status", "GRUSS,2,0,2,Gr\u00fc\u00dfe,type not selected\r\n"}},
+      {{"--show=totals", "--format=json"},
+       {"\"name\": \"CAFE\",\n      \"boardName\": \"Caf\u00e9\",\n      \"status\": \"skipped\""}},
+      {{"--show=silent"}, {"  Name\r\n", "  B\u00f6rse\r\n"}},
+      {{"--show=silent", "--format=csv"}, {",days_since,status\r\n", ",B\u00f6rse,1995-11-30,"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {history()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramRun run = board.run(args);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const std::string& part : c.parts) {
+      EXPECT_NE(run.output.find(part), std::string::npos) << c.args.back() << ": " << part << "\n" << run.output;
+    }
+    EXPECT_EQ(run.output.find("\u251c"), std::string::npos) << run.output;  // a name converted twice
+  }
 }
 
 // The run is killed at random moments while it adds a long log: the ledger
@@ -511,10 +570,10 @@ TEST_F(HistoryRuns, HandEditedRowsNeitherStopTheViewsNorReachTheTerminalRaw) {
     std::string part;  // found in the output
   };
   const std::vector<Case> cases = {
-      {{"--show=days"}, "^[[2J^[]0;T^G     7/1            7/1\r\nB1 "},
+      {{"--show=days"}, "^[[2J^[]0;T^G     7/1            7/1  (not on the board)\r\nB1 "},
       {{"--show=days"}, note},
       {{"--show=days", "--format=json"}, "\"name\": \"\\u001b[2J\\u001b]0;T\\u0007\""},
-      {{"--show=days", "--format=csv"}, "1994-12-05,B1,4,0\r\n"},
+      {{"--show=days", "--format=csv"}, "1994-12-05,B1,4,0,Base 1,on the board\r\n"},
       {{"--show=totals", "--since=1994-12-01"}, note},
       {{"--show=totals"}, "^[[2J^[]0;T^G"},
       {{"--show=silent"}, note},
@@ -607,16 +666,17 @@ TEST_F(HistoryRuns, TheViewsOfAFixedLedger) {
   const ProgramRun days = board.run({history(), "--show=days"});
   EXPECT_EQ(days.exitCode, 0);
   const std::string rule(79, '-');
-  EXPECT_EQ(days.output,
-            "Messages per day, inbound/outbound, 1994-12-03 to 1994-12-09\r\n"
-            "\r\n"
-            "Base          03      04      05      06      07      08      09          Total\r\n" +
-                rule +
-                "\r\n"
-                "B1          30/0    40/0    50/0    60/0    70/0    80/0    90/0          420/0\r\n"
-                "B2             -     0/4       -     0/6       -     0/8       -           0/18\r\n"
-                "NOSUCH   65535/0       -       -       -       -       -       -        65535/0\r\n" +
-                rule + "\r\nTotal    65565/0    40/4    50/0    60/6    70/0    80/8    90/0       65955/18\r\n");
+  EXPECT_EQ(
+      days.output,
+      "Messages per day, inbound/outbound, 1994-12-03 to 1994-12-09\r\n"
+      "\r\n"
+      "Base          03      04      05      06      07      08      09          Total  Name\r\n" +
+          rule +
+          "\r\n"
+          "B1          30/0    40/0    50/0    60/0    70/0    80/0    90/0          420/0  Base 1\r\n"
+          "B2             -     0/4       -     0/6       -     0/8       -           0/18  Base 2\r\n"
+          "NOSUCH   65535/0       -       -       -       -       -       -        65535/0  (not on the board)\r\n" +
+          rule + "\r\nTotal    65565/0    40/4    50/0    60/6    70/0    80/8    90/0       65955/18\r\n");
 
   // The totals name the days with traffic they found, whichever days were
   // asked for.
@@ -649,13 +709,16 @@ TEST_F(HistoryRuns, TheViewsOfAFixedLedger) {
     lines.push_back(wide.output.substr(at, end - at));
   }
   ASSERT_GE(lines.size(), 8u) << wide.output;
-  const std::string& heading = lines[2];
-  EXPECT_EQ(lines[3], std::string(heading.size(), '-')) << wide.output;
-  EXPECT_GT(heading.size(), 79u);
+  // The rule spans the columns; each row's base name comes after them.
+  const std::size_t width = lines[3].size();
+  EXPECT_EQ(lines[3], std::string(width, '-')) << wide.output;
+  EXPECT_GT(width, 79u);
+  const std::string heading = lines[2].substr(0, width);
+  EXPECT_TRUE(heading.ends_with(" Total")) << wide.output;
   for (const std::size_t row : {4u, 5u, 7u}) {
     const std::string& cells = lines[row];
     ASSERT_GE(cells.size(), heading.size()) << cells;
-    for (std::size_t end = 1; end < heading.size(); ++end) {
+    for (std::size_t end = 1; end <= heading.size(); ++end) {
       const bool headingEnds = heading[end - 1] != ' ' && (end == heading.size() || heading[end] == ' ');
       if (end > 8 && headingEnds) {
         EXPECT_NE(cells[end - 1], ' ') << cells;
