@@ -23,6 +23,22 @@ constexpr const char* kReadableDay =
     "(typeof(day) = 'text' AND day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'"
     " AND date(day, '+0 days') IS day)";
 
+// The period a row's day falls in, as SQL: the day, its ISO week (that of
+// its Thursday: the Monday before or on it, and three days on) or its month.
+std::string periodOf(Period period) {
+  switch (period) {
+    case Period::Week: {
+      const std::string thursday = "date(day, '-' || ((strftime('%w', day) + 6) % 7) || ' days', '+3 days')";
+      return "printf('%s-W%02d', strftime('%Y', " + thursday + "), (strftime('%j', " + thursday + ") - 1) / 7 + 1)";
+    }
+    case Period::Month:
+      return "substr(day, 1, 7)";
+    case Period::Day:
+      break;
+  }
+  return "day";
+}
+
 [[noreturn]] void nothingYet(Console& console, const std::string& path) {
   console.line("No traffic history in " + path + " yet.");
   console.line();
@@ -80,11 +96,11 @@ std::int64_t unreadableDays(LedgerReader& ledger) {
   return count;
 }
 
-std::vector<std::string> readDaysWithTraffic(LedgerReader& ledger, int count) {
+std::vector<std::string> readDaysWithTraffic(LedgerReader& ledger, int count, Period period) {
   std::vector<std::string> days;
   try {
-    Statement rows(ledger.database(), std::string("SELECT DISTINCT day FROM traffic WHERE ") + kReadableDay +
-                                          " AND (inbound <> 0 OR outbound <> 0) ORDER BY day DESC LIMIT ?");
+    Statement rows(ledger.database(), "SELECT DISTINCT " + periodOf(period) + " FROM traffic WHERE " + kReadableDay +
+                                          " AND (inbound <> 0 OR outbound <> 0) ORDER BY 1 DESC LIMIT ?");
     rows.bind(1, std::int64_t{count});
     while (rows.step()) days.push_back(rows.text(0));
     std::reverse(days.begin(), days.end());
@@ -95,13 +111,19 @@ std::vector<std::string> readDaysWithTraffic(LedgerReader& ledger, int count) {
 }
 
 void readDayCells(LedgerReader& ledger, const std::vector<std::string>& days, CellOrder order,
-                  const std::function<void(const DayCell&)>& each) {
+                  const std::function<void(const DayCell&)>& each, Period period) {
   if (days.empty()) return;
   try {
-    Statement rows(ledger.database(), std::string("SELECT name, day, inbound, outbound FROM traffic WHERE ") +
-                                          kReadableDay +
-                                          " AND day BETWEEN ? AND ? AND (inbound <> 0 OR outbound <> 0) ORDER BY " +
-                                          (order == CellOrder::NameThenDay ? "name, day" : "day, name"));
+    const std::string sortedBy = order == CellOrder::NameThenDay ? "1, 2" : "2, 1";
+    // A day's row is its cell; a week's or month's cell sums its days'.
+    const std::string query =
+        period == Period::Day
+            ? std::string("SELECT name, day, inbound, outbound FROM traffic WHERE ") + kReadableDay +
+                  " AND day BETWEEN ?1 AND ?2 AND (inbound <> 0 OR outbound <> 0) ORDER BY " + sortedBy
+            : "SELECT name, " + periodOf(period) + ", sum(inbound), sum(outbound) FROM traffic WHERE " + kReadableDay +
+                  " AND (inbound <> 0 OR outbound <> 0) AND " + periodOf(period) +
+                  " BETWEEN ?1 AND ?2 GROUP BY 1, 2 ORDER BY " + sortedBy;
+    Statement rows(ledger.database(), query);
     rows.bind(1, days.front()).bind(2, days.back());
     DayCell cell;
     while (rows.step()) {
@@ -118,16 +140,18 @@ void readDayCells(LedgerReader& ledger, const std::vector<std::string>& days, Ce
   }
 }
 
-DaysWidths readDaysWidths(LedgerReader& ledger, const std::vector<std::string>& days) {
+DaysWidths readDaysWidths(LedgerReader& ledger, const std::vector<std::string>& days, Period period) {
   DaysWidths widths;
   if (days.empty()) return widths;
   try {
     // The view's days are every day with traffic from its first to its last.
-    const std::string cells = std::string(" FROM traffic WHERE ") + kReadableDay +
-                              " AND day BETWEEN ?1 AND ?2 AND (inbound <> 0 OR outbound <> 0)";
-    Statement cell(ledger.database(), "SELECT max(w) FROM (SELECT length(inbound || '/' || outbound) AS w" + cells +
+    const std::string key = periodOf(period);
+    const std::string cells = std::string(" FROM traffic WHERE ") + kReadableDay + " AND " + key +
+                              " BETWEEN ?1 AND ?2 AND (inbound <> 0 OR outbound <> 0)";
+    Statement cell(ledger.database(), "SELECT max(w) FROM (SELECT length(sum(inbound) || '/' || sum(outbound)) AS w" +
+                                          cells + " GROUP BY name, " + key +
                                           " UNION ALL SELECT length(sum(inbound) || '/' || sum(outbound))" + cells +
-                                          " GROUP BY day)");
+                                          " GROUP BY " + key + ")");
     cell.bind(1, days.front()).bind(2, days.back());
     if (cell.step() && !cell.isNull(0)) widths.cell = static_cast<std::size_t>(cell.integer(0));
     Statement total(ledger.database(), "SELECT max(w) FROM (SELECT length(sum(inbound) || '/' || sum(outbound)) AS w" +

@@ -65,13 +65,18 @@ class BoardNames {
 // views, as undated rows are; unreadableDays counts them.
 std::int64_t unreadableDays(LedgerReader& ledger);
 
-// The last count days that had traffic, YYYY-MM-DD, oldest first.
-std::vector<std::string> readDaysWithTraffic(LedgerReader& ledger, int count);
+// What a column of the days views sums: a day (YYYY-MM-DD), an ISO week
+// (2026-W51: Monday to Sunday, of the year its Thursday falls in) or a
+// calendar month (2026-12). The texts sort as the periods follow.
+enum class Period { Day, Week, Month };
+
+// The last count days (weeks, months) that had traffic, oldest first.
+std::vector<std::string> readDaysWithTraffic(LedgerReader& ledger, int count, Period period = Period::Day);
 
 // One name's traffic on one of the days of a view.
 struct DayCell {
   std::string name;
-  std::size_t day = 0;  // its index among the view's days
+  std::size_t day = 0;  // its index among the view's days (weeks, months)
   BaseCounts counts;
 };
 
@@ -81,7 +86,7 @@ enum class CellOrder { NameThenDay, DayThenName };
 // any, one cell at a time in the order asked for: however many names and
 // days the ledger holds, no more than one cell is held at once.
 void readDayCells(LedgerReader& ledger, const std::vector<std::string>& days, CellOrder order,
-                  const std::function<void(const DayCell&)>& each);
+                  const std::function<void(const DayCell&)>& each, Period period = Period::Day);
 
 // The widest texts "inbound/outbound" of a days view, in characters: of a
 // cell (a name on a day, or a day's total over the names) and of a total
@@ -92,7 +97,7 @@ struct DaysWidths {
   std::size_t total = 0;
 };
 
-DaysWidths readDaysWidths(LedgerReader& ledger, const std::vector<std::string>& days);
+DaysWidths readDaysWidths(LedgerReader& ledger, const std::vector<std::string>& days, Period period = Period::Day);
 
 // One name's traffic on the days of a view, and over them all.
 struct NameDays {

@@ -80,6 +80,40 @@ Json countsJson(const BaseCounts& counts) { return {{"inbound", counts.inbound},
 
 Json dayOrNull(const std::string& day) { return day.empty() ? Json(nullptr) : Json(day); }
 
+// The words of a view of days, weeks or months: the view's and its list's
+// name, one column's period, and its field in CSV and JSON.
+struct PeriodWords {
+  const char* view;
+  const char* one;
+  const char* field;
+};
+
+PeriodWords periodWords(history::Period period) {
+  switch (period) {
+    case history::Period::Week:
+      return {"weeks", "week", "week"};
+    case history::Period::Month:
+      return {"months", "month", "month"};
+    case history::Period::Day:
+      break;
+  }
+  return {"days", "day", "date"};
+}
+
+// A column's heading: the day of the month, the week (W51) or the month
+// (2026-12); the view's first line gives the whole of the first and last.
+std::string columnHeading(const std::string& key, history::Period period) {
+  switch (period) {
+    case history::Period::Week:
+      return key.substr(std::min<std::size_t>(5, key.size()));
+    case history::Period::Month:
+      return key;
+    case history::Period::Day:
+      break;
+  }
+  return key.substr(std::min<std::size_t>(8, key.size()));
+}
+
 // Every row of a view names its base as the board last named it, and where
 // it stands: the text after a row's columns, a name alone for a base the
 // last run reported on, else why it was not; CSV's last columns; JSON's
@@ -152,24 +186,27 @@ std::string totalsPeriod(const std::string& since, const std::string& until, con
 }  // namespace
 
 DaysViewWriter::DaysViewWriter(std::vector<std::string> days, const history::DaysWidths& widths,
-                               history::BoardNames board, HistoryFormat format, Sink sink)
+                               history::BoardNames board, HistoryFormat format, Sink sink, history::Period period)
     : days_(std::move(days)),
+      period_(period),
       cellWidth_(std::max(kDayWidth, widths.cell + 1)),
       totalWidth_(std::max(kTotalWidth, widths.total + 1)),
       board_(std::move(board)),
       format_(format),
       sink_(std::move(sink)),
       dayTotals_(days_.size()) {
+  const PeriodWords words = periodWords(period_);
   if (format_ == HistoryFormat::Json) {
-    sink_("{\n  \"schemaVersion\": " + std::to_string(kViewSchemaVersion) +
-          ",\n  \"view\": \"days\",\n  \"days\": " + nested(Json(days_), 1) + ",\n  \"names\": ");
+    sink_("{\n  \"schemaVersion\": " + std::to_string(kViewSchemaVersion) + ",\n  \"view\": \"" + words.view +
+          "\",\n  \"" + words.view + "\": " + nested(Json(days_), 1) + ",\n  \"names\": ");
   } else if (format_ == HistoryFormat::Csv) {
-    sink_(std::string("date,name,inbound,outbound,") + kBoardCsvColumns + kCsvRowEnd);
+    sink_(std::string(words.field) + ",name,inbound,outbound," + kBoardCsvColumns + kCsvRowEnd);
   } else if (!days_.empty()) {
     std::string heading = padRight("Base", kNameWidth);
-    for (const std::string& day : days_) heading += padLeft(day.substr(8, 2), cellWidth_);
-    sink_(line("Messages per day, inbound/outbound, " + days_.front() + " to " + days_.back()) + line() +
-          line(withTail(heading + padLeft("Total", totalWidth_), "Name")) + rule(rowWidth()));
+    for (const std::string& day : days_) heading += padLeft(columnHeading(day, period_), cellWidth_);
+    sink_(line(std::string("Messages per ") + words.one + ", inbound/outbound, " + days_.front() + " to " +
+               days_.back()) +
+          line() + line(withTail(heading + padLeft("Total", totalWidth_), "Name")) + rule(rowWidth()));
   }
 }
 
@@ -211,12 +248,12 @@ void DaysViewWriter::flushRow() {
     Json series = Json::array();
     for (std::size_t d = 0; d < row_->days.size(); ++d) {
       if (!row_->days[d].any()) continue;
-      Json day = {{"date", days_[d]}};
+      Json day = {{periodWords(period_).field, days_[d]}};
       day.update(countsJson(row_->days[d]));
       series.push_back(day);
     }
     Json entry = boardJson(row_->name, board_.find(row_->name), countsJson(row_->total));
-    entry["days"] = series;
+    entry[periodWords(period_).view] = series;
     sink_((namesWritten_ ? ",\n    " : "[\n    ") + nested(entry, 2));
   } else {
     sink_(textRow(row_->name, row_->days, row_->total, boardText(board_.find(row_->name))));
@@ -232,7 +269,7 @@ void DaysViewWriter::finish(std::int64_t leftOut) {
           "\n}\n");
   } else if (format_ == HistoryFormat::Text) {
     if (days_.empty()) {
-      sink_(line("No day with traffic recorded."));
+      sink_(line(std::string("No ") + periodWords(period_).one + " with traffic recorded."));
     } else {
       sink_(rule(rowWidth()) + textRow("Total", dayTotals_, total_, {}));
     }
@@ -242,7 +279,8 @@ void DaysViewWriter::finish(std::int64_t leftOut) {
 
 std::size_t DaysViewWriter::rowWidth() const { return kNameWidth + days_.size() * cellWidth_ + totalWidth_; }
 
-std::string formatDaysView(const history::LastDays& days, const history::BoardNames& board, HistoryFormat format) {
+std::string formatDaysView(const history::LastDays& days, const history::BoardNames& board, HistoryFormat format,
+                           history::Period period) {
   history::DaysWidths widths;
   std::vector<BaseCounts> dayTotals(days.days.size());
   BaseCounts total;
@@ -259,7 +297,8 @@ std::string formatDaysView(const history::LastDays& days, const history::BoardNa
   for (const BaseCounts& day : dayTotals) widths.cell = std::max(widths.cell, pair(day).size());
   widths.total = std::max(widths.total, pair(total).size());
   std::string text;
-  DaysViewWriter writer(days.days, widths, board, format, [&](std::string_view part) { text.append(part); });
+  DaysViewWriter writer(
+      days.days, widths, board, format, [&](std::string_view part) { text.append(part); }, period);
   auto cell = [&](const history::NameDays& name, std::size_t d) { writer.add({name.name, d, name.days[d]}); };
   if (writer.order() == history::CellOrder::NameThenDay) {
     for (const history::NameDays& name : days.names) {
@@ -457,13 +496,19 @@ void showHistory(Console& console, const std::string& databasePath, const Histor
                  const CalendarDay& today) {
   history::LedgerReader ledger(console, databasePath);
   switch (view.show) {
-    case HistoryView::Days: {
-      std::vector<std::string> days = history::readDaysWithTraffic(ledger, view.days);
-      const history::DaysWidths widths = history::readDaysWidths(ledger, days);
-      DaysViewWriter writer(std::move(days), widths, history::BoardNames(ledger), view.format,
-                            [&](std::string_view part) { console.write(part); });
-      history::readDayCells(ledger, writer.days(), writer.order(),
-                            [&](const history::DayCell& cell) { writer.add(cell); });
+    case HistoryView::Days:
+    case HistoryView::Weeks:
+    case HistoryView::Months: {
+      const history::Period period = view.show == HistoryView::Weeks    ? history::Period::Week
+                                     : view.show == HistoryView::Months ? history::Period::Month
+                                                                        : history::Period::Day;
+      std::vector<std::string> days = history::readDaysWithTraffic(ledger, view.days, period);
+      const history::DaysWidths widths = history::readDaysWidths(ledger, days, period);
+      DaysViewWriter writer(
+          std::move(days), widths, history::BoardNames(ledger), view.format,
+          [&](std::string_view part) { console.write(part); }, period);
+      history::readDayCells(
+          ledger, writer.days(), writer.order(), [&](const history::DayCell& cell) { writer.add(cell); }, period);
       writer.finish(history::unreadableDays(ledger));
       break;
     }

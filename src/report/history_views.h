@@ -28,8 +28,9 @@ class DaysViewWriter {
  public:
   using Sink = std::function<void(std::string_view)>;
   // board names each row's base as the last run saw the board.
+  // days are the view's days, or its weeks or months as period says.
   DaysViewWriter(std::vector<std::string> days, const history::DaysWidths& widths, history::BoardNames board,
-                 HistoryFormat format, Sink sink);
+                 HistoryFormat format, Sink sink, history::Period period = history::Period::Day);
 
   const std::vector<std::string>& days() const { return days_; }
   history::CellOrder order() const;
@@ -46,6 +47,7 @@ class DaysViewWriter {
                       std::string_view tail) const;
 
   std::vector<std::string> days_;
+  history::Period period_;
   std::size_t cellWidth_;
   std::size_t totalWidth_;
   history::BoardNames board_;
@@ -57,8 +59,9 @@ class DaysViewWriter {
   std::size_t namesWritten_ = 0;
 };
 
-// The days view of days held whole.
-std::string formatDaysView(const history::LastDays& days, const history::BoardNames& board, HistoryFormat format);
+// The days view of days held whole (or weeks or months, as period says).
+std::string formatDaysView(const history::LastDays& days, const history::BoardNames& board, HistoryFormat format,
+                           history::Period period = history::Period::Day);
 
 // Totals per name from since to until ("" for no bound), sorted and cut to
 // the top rows as view asks; a text view names the first and last day with

@@ -334,6 +334,67 @@ TEST_F(HistoryRuns, EveryViewNamesTheBaseAndWhereItStandsOnTheBoard) {
   }
 }
 
+// Weeks are ISO weeks (the year of their Thursday: 1994-01-02 is in
+// 1993-W52, 1995-01-01 in 1994-W52) and months calendar months, each a
+// column summing its days, over two years; --days counts the last ones
+// with traffic.
+TEST_F(HistoryRuns, WeeksAndMonthsSumTheirDays) {
+  std::string log;
+  const auto in = [](const std::string& name, int n) {
+    return "  Inbound  (" + name + ") - " + std::to_string(n) + " of 9999 messages tossed\r\n";
+  };
+  const auto out = [](const std::string& name, int n) {
+    return "  Outbound (" + name + "): " + std::to_string(n) + " of 9999 messages exported\r\n";
+  };
+  log += headerLine(12, 1, 93) + "\r\n" + in("B1", 3);
+  log += headerLine(12, 31, 93) + "\r\n" + in("B1", 4);
+  log += headerLine(1, 2, 94) + "\r\n" + in("B1", 5) + out("NOSUCH", 2);
+  log += headerLine(1, 3, 94) + "\r\n" + in("B1", 6);
+  log += headerLine(1, 1, 95) + "\r\n" + out("B2", 7);
+  log += headerLine(11, 30, 95) + "\r\n" + in("B1", 1523) + out("B1", 1012);
+  board.writeLog(log);
+  ASSERT_EQ(board.run({"/N", history()}).exitCode, 0);
+
+  const ProgramRun weeks = board.run({history(), "--show=weeks"});
+  EXPECT_EQ(weeks.exitCode, 0);
+  EXPECT_EQ(weeks.output,
+            "Messages per week, inbound/outbound, 1993-W48 to 1995-W48\r\n"
+            "\r\n"
+            "Base           W48       W52       W01       W52       W48          Total  Name\r\n"
+            "-------------------------------------------------------------------------------\r\n"
+            "B1             3/0       9/0       6/0         - 1523/1012      1541/1012  Base 1\r\n"
+            "B2               -         -         -       0/7         -            0/7  Base 2\r\n"
+            "NOSUCH           -       0/2         -         -         -            0/2  (not on the board)\r\n"
+            "-------------------------------------------------------------------------------\r\n"
+            "Total          3/0       9/2       6/0       0/7 1523/1012      1541/1021\r\n");
+  const ProgramRun weekCsv = board.run({history(), "--show=weeks", "--format=csv"});
+  EXPECT_EQ(weekCsv.output,
+            "week,name,inbound,outbound,board_name,status\r\n"
+            "1993-W48,B1,3,0,Base 1,on the board\r\n"
+            "1993-W52,B1,9,0,Base 1,on the board\r\n"
+            "1993-W52,NOSUCH,0,2,,not on the board\r\n"
+            "1994-W01,B1,6,0,Base 1,on the board\r\n"
+            "1994-W52,B2,0,7,Base 2,on the board\r\n"
+            "1995-W48,B1,1523,1012,Base 1,on the board\r\n");
+  const ProgramRun months = board.run({history(), "--show=months", "--days=3", "--format=csv"});
+  EXPECT_EQ(months.output,
+            "month,name,inbound,outbound,board_name,status\r\n"
+            "1994-01,B1,11,0,Base 1,on the board\r\n"
+            "1994-01,NOSUCH,0,2,,not on the board\r\n"
+            "1995-01,B2,0,7,Base 2,on the board\r\n"
+            "1995-11,B1,1523,1012,Base 1,on the board\r\n");
+  const ProgramRun monthJson = board.run({history(), "--show=months", "--days=1", "--format=json"});
+  EXPECT_NE(monthJson.output.find("\"view\": \"months\",\n  \"months\": [\n    \"1995-11\"\n  ],"), std::string::npos)
+      << monthJson.output;
+  EXPECT_NE(monthJson.output.find(
+                "\"months\": [\n        {\n          \"month\": \"1995-11\",\n          \"inbound\": 1523,"),
+            std::string::npos)
+      << monthJson.output;
+  EXPECT_TRUE(board.run({history(), "--show=months"})
+                  .output.starts_with("Messages per month, inbound/outbound, 1993-12 to 1995-11\r\n\r\nBase       "
+                                      "1993-12   1994-01   1995-01"));
+}
+
 // The run is killed at random moments while it adds a long log: the ledger
 // is always the one before the run or the one after it, never between.
 TEST_F(HistoryRuns, AKilledRunLeavesTheLedgerBeforeOrAfter) {
@@ -521,9 +582,9 @@ TEST_F(HistoryRuns, ViewsRefuseWithAMessageAndTheirExitCode) {
   const std::string missing = board.dir.at("missing.db");
   const std::vector<Case> cases = {
       {{"--history=" + missing, "--show=days"}, 7, "No traffic history in " + missing + " yet.\r\n\r\n"},
-      {{"--history=" + missing, "--show=weeks"},
+      {{"--history=" + missing, "--show=years"},
        7,
-       "Bad value for --show: --show=weeks\r\n--show takes days, totals or silent.\r\n\r\n"},
+       "Bad value for --show: --show=years\r\n--show takes days, weeks, months, totals or silent.\r\n\r\n"},
       {{"--history=" + missing, "--show=totals", "--since=1994-02-30"},
        7,
        "Bad value for --since: --since=1994-02-30\r\n--since takes a day YYYY-MM-DD, or 1 to 9999 days, weeks or "
