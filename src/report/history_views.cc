@@ -173,6 +173,18 @@ std::pair<std::string, std::string> span(const std::vector<history::NameTotal>& 
   return {first, last};
 }
 
+// Messages per day over a period of days, in tenths, rounded half up.
+std::int64_t tenthsPerDay(const BaseCounts& counts, long days) {
+  if (days <= 0) return 0;
+  return ((counts.inbound + counts.outbound) * 20 + days) / (2 * days);
+}
+
+std::string tenthsText(std::int64_t tenths) {
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10 < 0 ? -(tenths % 10) : tenths % 10);
+}
+
+std::string dayOrDash(const std::string& day) { return day.empty() ? std::string("-") : day; }
+
 // What a totals view covers: the first and last day with traffic it found
 // (not the days asked for, which may lie before the history or name no day
 // at all), and the days no header dated when it counts them.
@@ -337,6 +349,11 @@ std::string formatTotalsView(std::vector<history::NameTotal> totals, const histo
     return a.name < b.name;
   });
   const auto [first, last] = span(totals);
+  // Messages per day count every calendar day of the period found, with
+  // traffic or not, as the peers' statistics do.
+  const std::optional<CalendarDay> firstDay = parseIsoDay(first);
+  const std::optional<CalendarDay> lastDay = parseIsoDay(last);
+  const long periodDays = firstDay && lastDay ? daysBetween(*firstDay, *lastDay) + 1 : 0;
   const std::size_t allNames = totals.size();
   BaseCounts all;
   for (const history::NameTotal& t : totals) {
@@ -353,7 +370,14 @@ std::string formatTotalsView(std::vector<history::NameTotal> totals, const histo
   if (view.format == HistoryFormat::Json) {
     Json names = Json::array();
     for (const history::NameTotal& t : totals) {
-      names.push_back(boardJson(t.name, board.find(t.name), countsJson(t.counts)));
+      Json fields = countsJson(t.counts);
+      fields.update({{"firstInbound", dayOrNull(t.firstInbound)},
+                     {"lastInbound", dayOrNull(t.lastInbound)},
+                     {"firstOutbound", dayOrNull(t.firstOutbound)},
+                     {"lastOutbound", dayOrNull(t.lastOutbound)},
+                     {"daysWithTraffic", t.daysWithTraffic},
+                     {"perDay", static_cast<double>(tenthsPerDay(t.counts, periodDays)) / 10}});
+      names.push_back(boardJson(t.name, board.find(t.name), fields));
     }
     return dump({{"schemaVersion", kViewSchemaVersion},
                  {"view", "totals"},
@@ -361,36 +385,66 @@ std::string formatTotalsView(std::vector<history::NameTotal> totals, const histo
                  {"until", dayOrNull(until)},
                  {"first", dayOrNull(first)},
                  {"last", dayOrNull(last)},
+                 {"days", periodDays},
                  {"names", names},
                  {"totals", countsJson(sum)},
                  {"allNames", allNames},
                  {"allTotals", countsJson(all)}});
   }
   if (view.format == HistoryFormat::Csv) {
-    std::string csv = std::string("name,inbound,outbound,total,") + kBoardCsvColumns + kCsvRowEnd;
+    std::string csv = std::string("name,inbound,outbound,total,") + kBoardCsvColumns +
+                      ",first_inbound,last_inbound,first_outbound,last_outbound,days_with_traffic,per_day" + kCsvRowEnd;
     for (const history::NameTotal& t : totals) {
       csv += csvField(t.name) + "," + std::to_string(t.counts.inbound) + "," + std::to_string(t.counts.outbound) + "," +
-             std::to_string(t.counts.inbound + t.counts.outbound) + "," + boardCsv(board.find(t.name)) + kCsvRowEnd;
+             std::to_string(t.counts.inbound + t.counts.outbound) + "," + boardCsv(board.find(t.name)) + "," +
+             t.firstInbound + "," + t.lastInbound + "," + t.firstOutbound + "," + t.lastOutbound + "," +
+             std::to_string(t.daysWithTraffic) + "," + tenthsText(tenthsPerDay(t.counts, periodDays)) + kCsvRowEnd;
     }
     return csv;
   }
   std::string text = line("Messages per base, " + totalsPeriod(since, until, first, last));
   text += line();
-  auto row = [](std::string_view name, const BaseCounts& c, std::string_view tail = {}) {
+  // Days with traffic, when the row is a name's; messages per day over
+  // the period.
+  auto row = [&](std::string_view name, const BaseCounts& c, std::optional<std::int64_t> days,
+                 std::string_view tail = {}) {
     std::string out = padRight(visibleText(name), kNameWidth) + padLeft(std::to_string(c.inbound), 12) +
-                      padLeft(std::to_string(c.outbound), 12) + padLeft(std::to_string(c.inbound + c.outbound), 12);
+                      padLeft(std::to_string(c.outbound), 12) + padLeft(std::to_string(c.inbound + c.outbound), 12) +
+                      padLeft(days ? std::to_string(*days) : std::string(), 7) +
+                      padLeft(tenthsText(tenthsPerDay(c, periodDays)), 9);
     return line(withTail(out, tail));
   };
-  text += line(withTail(
-      padRight("Base", kNameWidth) + padLeft("Inbound", 12) + padLeft("Outbound", 12) + padLeft("Total", 12), "Name"));
+  text += line(withTail(padRight("Base", kNameWidth) + padLeft("Inbound", 12) + padLeft("Outbound", 12) +
+                            padLeft("Total", 12) + padLeft("Days", 7) + padLeft("Per day", 9),
+                        "Name"));
   text += rule();
-  for (const history::NameTotal& t : totals) text += row(t.name, t.counts, boardText(board.find(t.name)));
+  for (const history::NameTotal& t : totals) {
+    text += row(t.name, t.counts, t.daysWithTraffic, boardText(board.find(t.name)));
+  }
   text += rule();
   if (cut) {
-    text += row("Total", sum, "of these " + std::to_string(totals.size()));
-    text += row("Total", all, "of all " + std::to_string(allNames));
+    text += row("Total", sum, std::nullopt, "of these " + std::to_string(totals.size()));
+    text += row("Total", all, std::nullopt, "of all " + std::to_string(allNames));
   } else {
-    text += row("Total", sum);
+    text += row("Total", sum, std::nullopt);
+  }
+  if (periodDays > 0) {
+    text += line();
+    text += line("Days: with traffic. Per day: over the " + std::to_string(periodDays) + " days " + first + " to " +
+                 last + ".");
+    text += line();
+    text += line("First and last day with traffic each way");
+    text += line();
+    text += line(withTail(padRight("Base", kNameWidth) + "  " + padRight("First in", 12) + padRight("Last in", 12) +
+                              padRight("First out", 12) + padRight("Last out", 10),
+                          "Name"));
+    text += rule();
+    for (const history::NameTotal& t : totals) {
+      text += line(withTail(padRight(visibleText(t.name), kNameWidth) + "  " + padRight(dayOrDash(t.firstInbound), 12) +
+                                padRight(dayOrDash(t.lastInbound), 12) + padRight(dayOrDash(t.firstOutbound), 12) +
+                                padRight(dayOrDash(t.lastOutbound), 10),
+                            boardText(board.find(t.name))));
+    }
   }
   return text + leftOutNote(leftOut);
 }

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/calendar.h"
 #include "history/sqlite_db.h"
 #include "support/draw.h"
 #include "support/e2e_board.h"
@@ -109,19 +110,46 @@ TEST_F(HistoryRuns, AMonthOfNightlyPurgesKeepsWhatTheMailProcessorWrote) {
   }
   EXPECT_EQ(ledgerTraffic(db), expected);
 
-  // The totals view adds up the same counts.
-  std::map<std::string, std::int64_t> inbound;
-  for (const auto& [key, counts] : expected) inbound[key.second] += counts.first;
+  // The totals view adds up the same counts, and finds each name's first
+  // and last day each way and its days with traffic; messages per day are
+  // over the days from the first day with traffic to the last.
+  struct Name {
+    std::int64_t inbound = 0, outbound = 0;
+    std::string firstIn, lastIn, firstOut, lastOut;
+    std::int64_t days = 0;
+  };
+  std::map<std::string, Name> names;
+  std::string first = "9999", last;
+  for (const auto& [key, counts] : expected) {
+    const auto& [day, name] = key;
+    Name& n = names[name];
+    n.inbound += counts.first;
+    n.outbound += counts.second;
+    const auto mark = [&](std::string& firstDay, std::string& lastDay) {
+      if (firstDay.empty() || day < firstDay) firstDay = day;
+      lastDay = std::max(lastDay, day);
+    };
+    if (counts.first != 0) mark(n.firstIn, n.lastIn);
+    if (counts.second != 0) mark(n.firstOut, n.lastOut);
+    if (counts.first != 0 || counts.second != 0) {
+      ++n.days;
+      mark(first, last);
+    }
+  }
+  const long period = daysBetween(*parseIsoDay(first), *parseIsoDay(last)) + 1;
   const ProgramRun totals = board.run({history(), "--show=totals", "--format=csv"});
   ASSERT_EQ(totals.exitCode, 0) << totals.output;
-  std::string csv = "name,inbound,outbound,total,board_name,status\r\n";
-  for (const auto& [name, count] : inbound) {
-    std::int64_t outbound = 0;
-    for (const auto& [key, counts] : expected) outbound += key.second == name ? counts.second : 0;
+  std::string csv =
+      "name,inbound,outbound,total,board_name,status,first_inbound,last_inbound,first_outbound,last_outbound,"
+      "days_with_traffic,per_day\r\n";
+  for (const auto& [name, n] : names) {
     const bool base = name.starts_with("B");
-    csv += name + "," + std::to_string(count) + "," + std::to_string(outbound) + "," +
-           std::to_string(count + outbound) + "," +
-           (base ? "Base " + name.substr(1) + ",on the board" : ",not on the board") + "\r\n";
+    const std::int64_t tenths = ((n.inbound + n.outbound) * 20 + period) / (2 * period);
+    csv += name + "," + std::to_string(n.inbound) + "," + std::to_string(n.outbound) + "," +
+           std::to_string(n.inbound + n.outbound) + "," +
+           (base ? "Base " + name.substr(1) + ",on the board" : ",not on the board") + "," + n.firstIn + "," +
+           n.lastIn + "," + n.firstOut + "," + n.lastOut + "," + std::to_string(n.days) + "," +
+           std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "\r\n";
   }
   EXPECT_EQ(totals.output, csv);
 }
@@ -313,10 +341,13 @@ TEST_F(HistoryRuns, EveryViewNamesTheBaseAndWhereItStandsOnTheBoard) {
         "\"name\": \"NOSUCH\",\n      \"boardName\": null,\n      \"status\": \"not on the board\""}},
       {{"--show=totals"},
        {"Messages per base, every day recorded, 1993-12-01 to 1995-11-30\r\n",
-        "B\u00d6RSE              9           0           9  B\u00f6rse\r\n",
-        "CAFE               0           3           3  Caf\u00e9 (skipped)\r\n"}},
+        "B\u00d6RSE              9           0           9      2      0.0  B\u00f6rse\r\n",
+        "CAFE               0           3           3      1      0.0  Caf\u00e9 (skipped)\r\n",
+        "Per day: over the 730 days 1993-12-01 to 1995-11-30.\r\n",
+        "B\u00d6RSE     1993-12-01  1995-11-30  -           -           B\u00f6rse\r\n"}},
       {{"--show=totals", "--format=csv"},
-       {"name,inbound,outbound,total,board_name,status", "GRUSS,2,0,2,Gr\u00fc\u00dfe,type not selected\r\n"}},
+       {"name,inbound,outbound,total,board_name,status,",
+        "GRUSS,2,0,2,Gr\u00fc\u00dfe,type not selected,1993-12-01,1993-12-01,,,1,0.0\r\n"}},
       {{"--show=totals", "--format=json"},
        {"\"name\": \"CAFE\",\n      \"boardName\": \"Caf\u00e9\",\n      \"status\": \"skipped\""}},
       {{"--show=silent"}, {"  Name\r\n", "  B\u00f6rse\r\n"}},

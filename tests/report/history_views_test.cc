@@ -66,17 +66,37 @@ TEST(HistoryTotalsView, TextAndJson) {
   EXPECT_EQ(formatTotalsView(totals(), board(), "1994-11-01", "", view),
             "Messages per base, 1994-12-02 to 1994-12-20\r\n"
             "\r\n"
-            "Base         Inbound    Outbound       Total  Name\r\n" +
+            "Base         Inbound    Outbound       Total   Days  Per day  Name\r\n" +
                 kRule +
-                "ALPHA             10           5          15  Alpha \u00c4rger\r\n"
-                "BETA               3          12          15  B\u00f6rse (skipped)\r\n" +
+                "ALPHA             10           5          15      3      0.8  Alpha \u00c4rger\r\n"
+                "BETA               3          12          15      4      0.8  B\u00f6rse (skipped)\r\n" +
                 kRule +
-                "Total             13          17          30  of these 2\r\n"
-                "Total             23          33          56  of all 4\r\n");
+                "Total             13          17          30             1.6  of these 2\r\n"
+                "Total             23          33          56             2.9  of all 4\r\n"
+                "\r\n"
+                "Days: with traffic. Per day: over the 19 days 1994-12-02 to 1994-12-20.\r\n"
+                "\r\n"
+                "First and last day with traffic each way\r\n"
+                "\r\n"
+                "Base      First in    Last in     First out   Last out    Name\r\n" +
+                kRule +
+                "ALPHA     1994-12-03  1994-12-09  1994-12-04  1994-12-04  Alpha \u00c4rger\r\n"
+                "BETA      1994-12-09  1994-12-09  1994-12-05  1994-12-20  B\u00f6rse (skipped)\r\n");
   view.top = 0;
   const std::string whole = formatTotalsView(totals(), board(), "", "", view);
   EXPECT_TRUE(whole.starts_with("Messages per base, every day recorded, 1994-12-02 to 1994-12-20\r\n")) << whole;
-  EXPECT_TRUE(whole.ends_with(kRule + "Total             23          33          56\r\n")) << whole;
+  EXPECT_NE(whole.find(kRule + "Total             23          33          56             2.9\r\n"), std::string::npos)
+      << whole;
+  EXPECT_NE(whole.find("DELTA     -           -           1994-12-06  1994-12-06  (not on the board)\r\n"),
+            std::string::npos)
+      << whole;
+  view.format = HistoryFormat::Csv;
+  EXPECT_NE(formatTotalsView(totals(), board(), "", "", view)
+                .find(",total,board_name,status,first_inbound,last_inbound,first_outbound,last_outbound,"
+                      "days_with_traffic,per_day\r\nALPHA,10,5,15,Alpha \u00c4rger,on the board,1994-12-03,1994-12-09,"
+                      "1994-12-04,1994-12-04,3,0.8\r\n"),
+            std::string::npos);
+  view.format = HistoryFormat::Text;
   // Without traffic, the days asked for.
   EXPECT_TRUE(
       formatTotalsView({}, board(), "", "1994-12-11", view).starts_with("Messages per base, up to 1994-12-11\r\n"));
@@ -92,20 +112,33 @@ TEST(HistoryTotalsView, TextAndJson) {
   "until": null,
   "first": "1994-12-02",
   "last": "1994-12-20",
+  "days": 19,
   "names": [
     {
       "name": "ALPHA",
       "boardName": "Alpha Ärger",
       "status": "on the board",
       "inbound": 10,
-      "outbound": 5
+      "outbound": 5,
+      "firstInbound": "1994-12-03",
+      "lastInbound": "1994-12-09",
+      "firstOutbound": "1994-12-04",
+      "lastOutbound": "1994-12-04",
+      "daysWithTraffic": 3,
+      "perDay": 0.8
     },
     {
       "name": "BETA",
       "boardName": "Börse",
       "status": "skipped",
       "inbound": 3,
-      "outbound": 12
+      "outbound": 12,
+      "firstInbound": "1994-12-09",
+      "lastInbound": "1994-12-09",
+      "firstOutbound": "1994-12-05",
+      "lastOutbound": "1994-12-20",
+      "daysWithTraffic": 4,
+      "perDay": 0.8
     }
   ],
   "totals": {
