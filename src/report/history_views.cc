@@ -283,7 +283,7 @@ void DaysViewWriter::finish(std::int64_t leftOut) {
     if (days_.empty()) {
       sink_(line(std::string("No ") + periodWords(period_).one + " with traffic recorded."));
     } else {
-      sink_(rule(rowWidth()) + textRow("Total", dayTotals_, total_, {}));
+      sink_(rule(rowWidth()) + textRow("Total", dayTotals_, total_, "every name, on the board or not"));
     }
     sink_(leftOutNote(leftOut));
   }

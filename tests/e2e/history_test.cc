@@ -388,16 +388,17 @@ TEST_F(HistoryRuns, WeeksAndMonthsSumTheirDays) {
 
   const ProgramRun weeks = board.run({history(), "--show=weeks"});
   EXPECT_EQ(weeks.exitCode, 0);
-  EXPECT_EQ(weeks.output,
-            "Messages per week, inbound/outbound, 1993-W48 to 1995-W48\r\n"
-            "\r\n"
-            "Base           W48       W52       W01       W52       W48          Total  Name\r\n"
-            "-------------------------------------------------------------------------------\r\n"
-            "B1             3/0       9/0       6/0         - 1523/1012      1541/1012  Base 1\r\n"
-            "B2               -         -         -       0/7         -            0/7  Base 2\r\n"
-            "NOSUCH           -       0/2         -         -         -            0/2  (not on the board)\r\n"
-            "-------------------------------------------------------------------------------\r\n"
-            "Total          3/0       9/2       6/0       0/7 1523/1012      1541/1021\r\n");
+  EXPECT_EQ(
+      weeks.output,
+      "Messages per week, inbound/outbound, 1993-W48 to 1995-W48\r\n"
+      "\r\n"
+      "Base           W48       W52       W01       W52       W48          Total  Name\r\n"
+      "-------------------------------------------------------------------------------\r\n"
+      "B1             3/0       9/0       6/0         - 1523/1012      1541/1012  Base 1\r\n"
+      "B2               -         -         -       0/7         -            0/7  Base 2\r\n"
+      "NOSUCH           -       0/2         -         -         -            0/2  (not on the board)\r\n"
+      "-------------------------------------------------------------------------------\r\n"
+      "Total          3/0       9/2       6/0       0/7 1523/1012      1541/1021  every name, on the board or not\r\n");
   const ProgramRun weekCsv = board.run({history(), "--show=weeks", "--format=csv"});
   EXPECT_EQ(weekCsv.output,
             "week,name,inbound,outbound,board_name,status\r\n"
@@ -768,7 +769,9 @@ TEST_F(HistoryRuns, TheViewsOfAFixedLedger) {
           "B1          30/0    40/0    50/0    60/0    70/0    80/0    90/0          420/0  Base 1\r\n"
           "B2             -     0/4       -     0/6       -     0/8       -           0/18  Base 2\r\n"
           "NOSUCH   65535/0       -       -       -       -       -       -        65535/0  (not on the board)\r\n" +
-          rule + "\r\nTotal    65565/0    40/4    50/0    60/6    70/0    80/8    90/0       65955/18\r\n");
+          rule +
+          "\r\nTotal    65565/0    40/4    50/0    60/6    70/0    80/8    90/0       65955/18  every name, on the "
+          "board or not\r\n");
 
   // The totals name the days with traffic they found, whichever days were
   // asked for.

@@ -225,7 +225,7 @@ TEST(HistoryDaysView, WideCountsWidenTheColumnsAndTheRule) {
                 kRule +
                 "B1        1523/1012          -      1523/1012  Base one\r\n"
                 "B2           9000/0        3/4         9003/4  (not on the board)\r\n" +
-                kRule + "Total    10523/1012        3/4     10526/1016\r\n");
+                kRule + "Total    10523/1012        3/4     10526/1016  every name, on the board or not\r\n");
   days.days.assign(7, "1994-12-31");
   for (history::NameDays& name : days.names) name.days.resize(7, {1, 1});
   const std::string text = formatDaysView(days, board(), HistoryFormat::Text);
@@ -253,7 +253,7 @@ TEST(HistoryDaysView, TextWithControlCharactersShownAndJsonAsTheLibraryLaysItOut
                 kRule +
                 "^[[2J        1/2       -            1/2  (not on the board)\r\n"
                 "C              -     5/0            5/0  (not on the board)\r\n" +
-                kRule + "Total        1/2     5/0            6/2\r\n");
+                kRule + "Total        1/2     5/0            6/2  every name, on the board or not\r\n");
   EXPECT_EQ(formatDaysView(days, board(), HistoryFormat::Json), R"({
   "schemaVersion": 1,
   "view": "days",
