@@ -119,7 +119,7 @@ std::string columnHeading(const std::string& key, history::Period period) {
 // last run reported on, else why it was not; CSV's last columns; JSON's
 // fields beside the name.
 std::string boardText(const history::NameOnBoard& base) {
-  const std::string why = "(" + std::string(standingWord(base.standing)) + ")";
+  std::string why = "(" + std::string(standingWord(base.standing)) + ")";
   switch (base.standing) {
     case BaseStanding::OnTheBoard:
       return visibleText(base.name);

@@ -121,7 +121,8 @@ TEST_F(HistoryRuns, AMonthOfNightlyPurgesKeepsWhatTheMailProcessorWrote) {
   std::map<std::string, Name> names;
   std::string first = "9999", last;
   for (const auto& [key, counts] : expected) {
-    const auto& [day, name] = key;
+    const std::string& day = key.first;  // a lambda below takes it
+    const std::string& name = key.second;
     Name& n = names[name];
     n.inbound += counts.first;
     n.outbound += counts.second;
