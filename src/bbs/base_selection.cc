@@ -1,6 +1,7 @@
 #include "bbs/base_selection.h"
 
 #include <string>
+#include <utility>
 
 #include "bbs/board_reader.h"
 #include "bbs/display_name.h"
@@ -23,19 +24,17 @@ bool isTypeSelected(const BaseSelection& selection, std::uint8_t baseType) {
 }
 
 void addBoard(BaseTable& table, const BaseSelection& selection, const BoardRecord& record, long boardNumber) {
+  std::string plainName = stripCaretCodes(stripAtCodes(record.name));
   // The skip test comes first, so a skip entry can name a base of any type.
-  if (isSkipped(selection.skipList, boardNumber, record.fileName)) {
-    table.unselected.push_back({record.fileName, boardNumber, true});
-    return;
-  }
-  if (!isTypeSelected(selection, record.baseType)) {
-    table.unselected.push_back({record.fileName, boardNumber, false});
+  const bool skipped = isSkipped(selection.skipList, boardNumber, record.fileName);
+  if (skipped || !isTypeSelected(selection, record.baseType)) {
+    table.unselected.push_back({record.fileName, boardNumber, skipped, std::move(plainName), record.baseType});
     return;
   }
   BaseEntry entry;
   entry.fileName = record.fileName;
   entry.displayName = makeDisplayName(record.name, selection.stripColor);
-  entry.plainName = stripCaretCodes(stripAtCodes(record.name));
+  entry.plainName = std::move(plainName);
   entry.boardNumber = boardNumber;
   entry.baseType = record.baseType;
   table.entries.push_back(entry);

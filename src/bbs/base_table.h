@@ -24,7 +24,9 @@ struct BaseEntry {
 struct UnselectedBase {
   ShortText<8> fileName;
   long boardNumber = 0;
-  bool skipped = false;  // named by the skip list; otherwise its type is not selected
+  bool skipped = false;   // named by the skip list; otherwise its type is not selected
+  std::string plainName;  // the name without codes or filling
+  std::uint8_t baseType = 0;
 };
 
 // As many bases as BOARDS.DAT selects: a base left out of the report would

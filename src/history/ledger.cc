@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "bbs/base_standing.h"
 #include "bbs/board_records.h"
 #include "core/mail_date.h"
 #include "core/messages.h"
@@ -226,6 +227,16 @@ class SqliteLedgerRun final : public LedgerRun {
           .bind(3, utf8FromCp437(b.fileName.view()))
           .bind(4, baseTypeName(b.baseType))
           .bind(5, utf8FromCp437(b.plainName))
+          .run();
+    }
+    db_.exec("DELETE FROM left_out");
+    Statement leftOut(db_, "INSERT INTO left_out (board_number, file_name, type, name, reason) VALUES (?, ?, ?, ?, ?)");
+    for (const UnselectedBase& b : bases.unselected) {
+      leftOut.bind(1, std::int64_t{b.boardNumber})
+          .bind(2, utf8FromCp437(b.fileName.view()))
+          .bind(3, baseTypeName(b.baseType))
+          .bind(4, utf8FromCp437(b.plainName))
+          .bind(5, standingWord(b.skipped ? BaseStanding::Skipped : BaseStanding::TypeNotSelected))
           .run();
     }
     Statement run(db_,

@@ -78,8 +78,22 @@ CREATE TABLE board (
 );
 )sql";
 
+// Version 3: the bases of the board the last run left out of its report,
+// so a look at the history can tell a skipped base, or one of a type not
+// selected, from a name that is no base of the board. Empty until the
+// first run of this version.
+constexpr std::string_view kVersion3 = R"sql(
+CREATE TABLE left_out (
+  board_number INTEGER PRIMARY KEY,
+  file_name TEXT NOT NULL,
+  type TEXT NOT NULL,
+  name TEXT NOT NULL,
+  reason TEXT NOT NULL
+);
+)sql";
+
 // Step k takes a ledger of version k - 1 to version k.
-constexpr std::array<std::string_view, kLedgerVersion> kSteps = {kVersion1, kVersion2};
+constexpr std::array<std::string_view, kLedgerVersion> kSteps = {kVersion1, kVersion2, kVersion3};
 
 // Version 1 kept a log's path in the board's code page; every other text
 // is UTF-8.

@@ -12,7 +12,7 @@ namespace qv::history {
 // "QVLG": set in every ledger this program makes.
 inline constexpr std::int64_t kLedgerApplicationId = 0x51564C47;
 // The layout this program writes; doc/history.md describes each version.
-inline constexpr std::int64_t kLedgerVersion = 2;
+inline constexpr std::int64_t kLedgerVersion = 3;
 
 // What a database file holds, as far as the ledger is concerned.
 enum class LedgerState {

@@ -23,6 +23,22 @@ constexpr const char* kReadableDay =
     "(typeof(day) = 'text' AND day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'"
     " AND date(day, '+0 days') IS day)";
 
+// The period a row's day falls in, as SQL: the day, its ISO week (that of
+// its Thursday: the Monday before or on it, and three days on) or its month.
+std::string periodOf(Period period) {
+  switch (period) {
+    case Period::Week: {
+      const std::string thursday = "date(day, '-' || ((strftime('%w', day) + 6) % 7) || ' days', '+3 days')";
+      return "printf('%s-W%02d', strftime('%Y', " + thursday + "), (strftime('%j', " + thursday + ") - 1) / 7 + 1)";
+    }
+    case Period::Month:
+      return "substr(day, 1, 7)";
+    case Period::Day:
+      break;
+  }
+  return "day";
+}
+
 [[noreturn]] void nothingYet(Console& console, const std::string& path) {
   console.line("No traffic history in " + path + " yet.");
   console.line();
@@ -50,6 +66,25 @@ LedgerReader::~LedgerReader() = default;
 
 void LedgerReader::fail(const char* reason) { exitHistoryError(console_, "reading", path_, reason); }
 
+BoardNames::BoardNames(LedgerReader& ledger) {
+  try {
+    Statement reported(ledger.database(), "SELECT file_name, name FROM bases ORDER BY entry");
+    while (reported.step()) add(reported.text(0), {reported.text(1), BaseStanding::OnTheBoard});
+    Statement leftOut(ledger.database(), "SELECT file_name, name, reason FROM left_out ORDER BY board_number");
+    while (leftOut.step()) {
+      // A reason edited into another word still names a base of the board.
+      add(leftOut.text(0), {leftOut.text(1), standingOf(leftOut.text(2)).value_or(BaseStanding::TypeNotSelected)});
+    }
+  } catch (const DatabaseError& error) {
+    ledger.fail(error.what());
+  }
+}
+
+NameOnBoard BoardNames::find(const std::string& fileName) const {
+  const auto found = bases_.find(fileName);
+  return found == bases_.end() ? NameOnBoard{} : found->second;
+}
+
 std::int64_t unreadableDays(LedgerReader& ledger) {
   std::int64_t count = 0;
   try {
@@ -61,11 +96,11 @@ std::int64_t unreadableDays(LedgerReader& ledger) {
   return count;
 }
 
-std::vector<std::string> readDaysWithTraffic(LedgerReader& ledger, int count) {
+std::vector<std::string> readDaysWithTraffic(LedgerReader& ledger, int count, Period period) {
   std::vector<std::string> days;
   try {
-    Statement rows(ledger.database(), std::string("SELECT DISTINCT day FROM traffic WHERE ") + kReadableDay +
-                                          " AND (inbound <> 0 OR outbound <> 0) ORDER BY day DESC LIMIT ?");
+    Statement rows(ledger.database(), "SELECT DISTINCT " + periodOf(period) + " FROM traffic WHERE " + kReadableDay +
+                                          " AND (inbound <> 0 OR outbound <> 0) ORDER BY 1 DESC LIMIT ?");
     rows.bind(1, std::int64_t{count});
     while (rows.step()) days.push_back(rows.text(0));
     std::reverse(days.begin(), days.end());
@@ -76,13 +111,19 @@ std::vector<std::string> readDaysWithTraffic(LedgerReader& ledger, int count) {
 }
 
 void readDayCells(LedgerReader& ledger, const std::vector<std::string>& days, CellOrder order,
-                  const std::function<void(const DayCell&)>& each) {
+                  const std::function<void(const DayCell&)>& each, Period period) {
   if (days.empty()) return;
   try {
-    Statement rows(ledger.database(), std::string("SELECT name, day, inbound, outbound FROM traffic WHERE ") +
-                                          kReadableDay +
-                                          " AND day BETWEEN ? AND ? AND (inbound <> 0 OR outbound <> 0) ORDER BY " +
-                                          (order == CellOrder::NameThenDay ? "name, day" : "day, name"));
+    const std::string sortedBy = order == CellOrder::NameThenDay ? "1, 2" : "2, 1";
+    // A day's row is its cell; a week's or month's cell sums its days'.
+    const std::string query =
+        period == Period::Day
+            ? std::string("SELECT name, day, inbound, outbound FROM traffic WHERE ") + kReadableDay +
+                  " AND day BETWEEN ?1 AND ?2 AND (inbound <> 0 OR outbound <> 0) ORDER BY " + sortedBy
+            : "SELECT name, " + periodOf(period) + ", sum(inbound), sum(outbound) FROM traffic WHERE " + kReadableDay +
+                  " AND (inbound <> 0 OR outbound <> 0) AND " + periodOf(period) +
+                  " BETWEEN ?1 AND ?2 GROUP BY 1, 2 ORDER BY " + sortedBy;
+    Statement rows(ledger.database(), query);
     rows.bind(1, days.front()).bind(2, days.back());
     DayCell cell;
     while (rows.step()) {
@@ -97,6 +138,33 @@ void readDayCells(LedgerReader& ledger, const std::vector<std::string>& days, Ce
   } catch (const DatabaseError& error) {
     ledger.fail(error.what());
   }
+}
+
+DaysWidths readDaysWidths(LedgerReader& ledger, const std::vector<std::string>& days, Period period) {
+  DaysWidths widths;
+  if (days.empty()) return widths;
+  try {
+    // The view's days are every day with traffic from its first to its last.
+    const std::string key = periodOf(period);
+    const std::string cells = std::string(" FROM traffic WHERE ") + kReadableDay + " AND " + key +
+                              " BETWEEN ?1 AND ?2 AND (inbound <> 0 OR outbound <> 0)";
+    Statement cell(ledger.database(), "SELECT max(w) FROM (SELECT length(sum(inbound) || '/' || sum(outbound)) AS w" +
+                                          cells + " GROUP BY name, " + key +
+                                          " UNION ALL SELECT length(sum(inbound) || '/' || sum(outbound))" + cells +
+                                          " GROUP BY " + key + ")");
+    cell.bind(1, days.front()).bind(2, days.back());
+    if (cell.step() && !cell.isNull(0)) widths.cell = static_cast<std::size_t>(cell.integer(0));
+    Statement total(ledger.database(), "SELECT max(w) FROM (SELECT length(sum(inbound) || '/' || sum(outbound)) AS w" +
+                                           cells +
+                                           " GROUP BY name UNION ALL SELECT length(sum(inbound) || '/' || "
+                                           "sum(outbound))" +
+                                           cells + ")");
+    total.bind(1, days.front()).bind(2, days.back());
+    if (total.step() && !total.isNull(0)) widths.total = static_cast<std::size_t>(total.integer(0));
+  } catch (const DatabaseError& error) {
+    ledger.fail(error.what());
+  }
+  return widths;
 }
 
 LastDays readLastDays(LedgerReader& ledger, int count) {
@@ -119,14 +187,30 @@ std::vector<NameTotal> readTotals(LedgerReader& ledger, const std::string& since
   std::vector<NameTotal> result;
   try {
     const bool bounded = !since.empty() || !until.empty();
+    // A day of the period with traffic each way (dated, so undated rows
+    // count only in the sums).
+    const std::string dated = std::string("(") + kReadableDay + " AND ";
+    const std::string in = dated + "inbound <> 0)";
+    const std::string out = dated + "outbound <> 0)";
     Statement rows(ledger.database(),
-                   "SELECT name, sum(inbound), sum(outbound) FROM traffic"
-                   " WHERE (?1 = 0 OR (" +
+                   "SELECT name, sum(inbound), sum(outbound), min(CASE WHEN " + in + " THEN day END), max(CASE WHEN " +
+                       in + " THEN day END), min(CASE WHEN " + out + " THEN day END), max(CASE WHEN " + out +
+                       " THEN day END), count(DISTINCT CASE WHEN " + in + " OR " + out +
+                       " THEN day END) FROM traffic"
+                       " WHERE (?1 = 0 OR (" +
                        std::string(kReadableDay) +
                        " AND day >= ?2 AND (?3 = '' OR day <= ?3)))"
                        " GROUP BY name HAVING sum(inbound) <> 0 OR sum(outbound) <> 0 ORDER BY name");
     rows.bind(1, std::int64_t{bounded ? 1 : 0}).bind(2, since).bind(3, until);
-    while (rows.step()) result.push_back({rows.text(0), {rows.integer(1), rows.integer(2)}});
+    while (rows.step()) {
+      result.push_back({rows.text(0),
+                        {rows.integer(1), rows.integer(2)},
+                        rows.text(3),
+                        rows.text(4),
+                        rows.text(5),
+                        rows.text(6),
+                        rows.integer(7)});
+    }
   } catch (const DatabaseError& error) {
     ledger.fail(error.what());
   }
@@ -139,7 +223,12 @@ std::vector<NameTotal> readUndated(LedgerReader& ledger) {
     Statement rows(ledger.database(),
                    "SELECT name, inbound, outbound FROM traffic WHERE day = '' AND (inbound <> 0 OR outbound <> 0)"
                    " ORDER BY name");
-    while (rows.step()) result.push_back({rows.text(0), {rows.integer(1), rows.integer(2)}});
+    while (rows.step()) {
+      NameTotal name;
+      name.name = rows.text(0);
+      name.counts = {rows.integer(1), rows.integer(2)};
+      result.push_back(std::move(name));
+    }
   } catch (const DatabaseError& error) {
     ledger.fail(error.what());
   }

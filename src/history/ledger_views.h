@@ -6,10 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bbs/base_standing.h"
 #include "core/console.h"
 #include "log/daily_traffic.h"
 
@@ -37,18 +39,44 @@ class LedgerReader {
   std::unique_ptr<Database> db_;
 };
 
+// A name of the traffic as the last run saw the board: the base's name
+// (UTF-8, without colour codes; "" for no base) and where it stands.
+struct NameOnBoard {
+  std::string name;
+  BaseStanding standing = BaseStanding::NotOnTheBoard;
+};
+
+// The board's bases as the last run saw them, the reported ones and those
+// it left out, by file name.
+class BoardNames {
+ public:
+  BoardNames() = default;
+  explicit BoardNames(LedgerReader& ledger);
+  // The base of that file name; a name no base has is not on the board.
+  NameOnBoard find(const std::string& fileName) const;
+  void add(const std::string& fileName, NameOnBoard base) { bases_.emplace(fileName, std::move(base)); }
+
+ private:
+  std::map<std::string, NameOnBoard, std::less<>> bases_;
+};
+
 // A day a dated view can place is a text YYYY-MM-DD naming a real day.
 // Rows whose day is another text (a hand edit) are left out of the dated
 // views, as undated rows are; unreadableDays counts them.
 std::int64_t unreadableDays(LedgerReader& ledger);
 
-// The last count days that had traffic, YYYY-MM-DD, oldest first.
-std::vector<std::string> readDaysWithTraffic(LedgerReader& ledger, int count);
+// What a column of the days views sums: a day (YYYY-MM-DD), an ISO week
+// (2026-W51: Monday to Sunday, of the year its Thursday falls in) or a
+// calendar month (2026-12). The texts sort as the periods follow.
+enum class Period { Day, Week, Month };
+
+// The last count days (weeks, months) that had traffic, oldest first.
+std::vector<std::string> readDaysWithTraffic(LedgerReader& ledger, int count, Period period = Period::Day);
 
 // One name's traffic on one of the days of a view.
 struct DayCell {
   std::string name;
-  std::size_t day = 0;  // its index among the view's days
+  std::size_t day = 0;  // its index among the view's days (weeks, months)
   BaseCounts counts;
 };
 
@@ -58,7 +86,18 @@ enum class CellOrder { NameThenDay, DayThenName };
 // any, one cell at a time in the order asked for: however many names and
 // days the ledger holds, no more than one cell is held at once.
 void readDayCells(LedgerReader& ledger, const std::vector<std::string>& days, CellOrder order,
-                  const std::function<void(const DayCell&)>& each);
+                  const std::function<void(const DayCell&)>& each, Period period = Period::Day);
+
+// The widest texts "inbound/outbound" of a days view, in characters: of a
+// cell (a name on a day, or a day's total over the names) and of a total
+// (a name's over the days, or all of it). A text view sizes its columns by
+// them before its first row.
+struct DaysWidths {
+  std::size_t cell = 0;
+  std::size_t total = 0;
+};
+
+DaysWidths readDaysWidths(LedgerReader& ledger, const std::vector<std::string>& days, Period period = Period::Day);
 
 // One name's traffic on the days of a view, and over them all.
 struct NameDays {
@@ -79,10 +118,18 @@ LastDays readLastDays(LedgerReader& ledger, int count);
 struct NameTotal {
   std::string name;
   BaseCounts counts;
+  // YYYY-MM-DD of its first and last dated day with traffic each way over
+  // the period; "" for none.
+  std::string firstInbound;
+  std::string lastInbound;
+  std::string firstOutbound;
+  std::string lastOutbound;
+  std::int64_t daysWithTraffic = 0;  // dated days with traffic either way
 };
 
 // Each name's traffic from since to until (YYYY-MM-DD, inclusive; "" for no
-// bound), by name. Without bounds, days no header dated count too.
+// bound), by name. Without bounds, days no header dated count too (in the
+// counts; they have no day to be first, last or counted).
 std::vector<NameTotal> readTotals(LedgerReader& ledger, const std::string& since, const std::string& until);
 
 // Each name's traffic in sections whose header named no calendar day, by

@@ -17,8 +17,11 @@ using Json = nlohmann::ordered_json;
 // The layout version of the views' JSON documents.
 constexpr int kViewSchemaVersion = 1;
 constexpr std::size_t kRuleWidth = 79;
-// The days view: a name, a column a day, the total.
 constexpr std::size_t kNameWidth = 8;
+// The days view's columns: the name, a column a day, the total. A column
+// is as wide as its widest text and a blank before it, and never narrower
+// than these, so seven days of counts below 1,000 fit 79 columns; the rule
+// under the heading and above the totals is as wide as the rows.
 constexpr std::size_t kDayWidth = 8;
 constexpr std::size_t kTotalWidth = 15;
 
@@ -46,7 +49,7 @@ std::string pair(const BaseCounts& counts) {
 
 std::string line(std::string_view text = {}) { return std::string(text).append(kLineEnd); }
 
-std::string rule() { return line(std::string(kRuleWidth, '-')); }
+std::string rule(std::size_t width = kRuleWidth) { return line(std::string(std::max(width, kRuleWidth), '-')); }
 
 std::string dump(const Json& document) { return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n"; }
 
@@ -77,25 +80,145 @@ Json countsJson(const BaseCounts& counts) { return {{"inbound", counts.inbound},
 
 Json dayOrNull(const std::string& day) { return day.empty() ? Json(nullptr) : Json(day); }
 
+// The words of a view of days, weeks or months: the view's and its list's
+// name, one column's period, and its field in CSV and JSON.
+struct PeriodWords {
+  const char* view;
+  const char* one;
+  const char* field;
+};
+
+PeriodWords periodWords(history::Period period) {
+  switch (period) {
+    case history::Period::Week:
+      return {"weeks", "week", "week"};
+    case history::Period::Month:
+      return {"months", "month", "month"};
+    case history::Period::Day:
+      break;
+  }
+  return {"days", "day", "date"};
+}
+
+// A column's heading: the day of the month, the week (W51) or the month
+// (2026-12); the view's first line gives the whole of the first and last.
+std::string columnHeading(const std::string& key, history::Period period) {
+  switch (period) {
+    case history::Period::Week:
+      return key.substr(std::min<std::size_t>(5, key.size()));
+    case history::Period::Month:
+      return key;
+    case history::Period::Day:
+      break;
+  }
+  return key.substr(std::min<std::size_t>(8, key.size()));
+}
+
+// Every row of a view names its base as the board last named it, and where
+// it stands: the text after a row's columns, a name alone for a base the
+// last run reported on, else why it was not; CSV's last columns; JSON's
+// fields beside the name.
+std::string boardText(const history::NameOnBoard& base) {
+  std::string why = "(" + std::string(standingWord(base.standing)) + ")";
+  switch (base.standing) {
+    case BaseStanding::OnTheBoard:
+      return visibleText(base.name);
+    case BaseStanding::NotOnTheBoard:
+      return why;
+    case BaseStanding::Skipped:
+    case BaseStanding::TypeNotSelected:
+      break;
+  }
+  return visibleText(base.name) + " " + why;
+}
+
+constexpr const char* kBoardCsvColumns = "board_name,status";
+
+std::string boardCsv(const history::NameOnBoard& base) {
+  return csvField(base.name) + "," + std::string(standingWord(base.standing));
+}
+
+// A JSON row: the name, where it stands, then fields.
+Json boardJson(const std::string& name, const history::NameOnBoard& base, const Json& fields) {
+  Json row = {{"name", name},
+              {"boardName", base.standing == BaseStanding::NotOnTheBoard ? Json(nullptr) : Json(base.name)},
+              {"status", standingWord(base.standing)}};
+  row.update(fields);
+  return row;
+}
+
+// A text row's columns with its base's name after them.
+std::string withTail(std::string columns, std::string_view tail) {
+  return tail.empty() ? columns : columns.append("  ").append(tail);
+}
+
+// The days asked for, as a heading gives them when none had traffic.
 std::string period(const std::string& since, const std::string& until) {
   if (since.empty() && until.empty()) return "every day recorded";
-  return (since.empty() ? std::string("the start") : since) + " to " + (until.empty() ? std::string("today") : until);
+  if (since.empty()) return "up to " + until;
+  if (until.empty()) return "from " + since;
+  return since + " to " + until;
+}
+
+// The first and last day with traffic of the names, "" when none has a day.
+std::pair<std::string, std::string> span(const std::vector<history::NameTotal>& totals) {
+  std::string first;
+  std::string last;
+  for (const history::NameTotal& t : totals) {
+    for (const std::string* day : {&t.firstInbound, &t.firstOutbound}) {
+      if (!day->empty() && (first.empty() || *day < first)) first = *day;
+    }
+    last = std::max({last, t.lastInbound, t.lastOutbound});
+  }
+  return {first, last};
+}
+
+// Messages per day over a period of days, in tenths, rounded half up.
+std::int64_t tenthsPerDay(const BaseCounts& counts, long days) {
+  if (days <= 0) return 0;
+  return ((counts.inbound + counts.outbound) * 20 + days) / (2 * days);
+}
+
+std::string tenthsText(std::int64_t tenths) {
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10 < 0 ? -(tenths % 10) : tenths % 10);
+}
+
+std::string dayOrDash(const std::string& day) { return day.empty() ? std::string("-") : day; }
+
+// What a totals view covers: the first and last day with traffic it found
+// (not the days asked for, which may lie before the history or name no day
+// at all), and the days no header dated when it counts them.
+std::string totalsPeriod(const std::string& since, const std::string& until, const std::string& first,
+                         const std::string& last) {
+  if (first.empty()) return period(since, until);
+  const std::string days = first + " to " + last;
+  return since.empty() && until.empty() ? "every day recorded, " + days : days;
 }
 
 }  // namespace
 
-DaysViewWriter::DaysViewWriter(std::vector<std::string> days, HistoryFormat format, Sink sink)
-    : days_(std::move(days)), format_(format), sink_(std::move(sink)), dayTotals_(days_.size()) {
+DaysViewWriter::DaysViewWriter(std::vector<std::string> days, const history::DaysWidths& widths,
+                               history::BoardNames board, HistoryFormat format, Sink sink, history::Period period)
+    : days_(std::move(days)),
+      period_(period),
+      cellWidth_(std::max(kDayWidth, widths.cell + 1)),
+      totalWidth_(std::max(kTotalWidth, widths.total + 1)),
+      board_(std::move(board)),
+      format_(format),
+      sink_(std::move(sink)),
+      dayTotals_(days_.size()) {
+  const PeriodWords words = periodWords(period_);
   if (format_ == HistoryFormat::Json) {
-    sink_("{\n  \"schemaVersion\": " + std::to_string(kViewSchemaVersion) +
-          ",\n  \"view\": \"days\",\n  \"days\": " + nested(Json(days_), 1) + ",\n  \"names\": ");
+    sink_("{\n  \"schemaVersion\": " + std::to_string(kViewSchemaVersion) + ",\n  \"view\": \"" + words.view +
+          "\",\n  \"" + words.view + "\": " + nested(Json(days_), 1) + ",\n  \"names\": ");
   } else if (format_ == HistoryFormat::Csv) {
-    sink_(std::string("date,name,inbound,outbound") + kCsvRowEnd);
+    sink_(std::string(words.field) + ",name,inbound,outbound," + kBoardCsvColumns + kCsvRowEnd);
   } else if (!days_.empty()) {
     std::string heading = padRight("Base", kNameWidth);
-    for (const std::string& day : days_) heading += padLeft(day.substr(8, 2), kDayWidth);
-    sink_(line("Messages per day, inbound/outbound, " + days_.front() + " to " + days_.back()) + line() +
-          line(heading + padLeft("Total", kTotalWidth)) + rule());
+    for (const std::string& day : days_) heading += padLeft(columnHeading(day, period_), cellWidth_);
+    sink_(line(std::string("Messages per ") + words.one + ", inbound/outbound, " + days_.front() + " to " +
+               days_.back()) +
+          line() + line(withTail(heading + padLeft("Total", totalWidth_), "Name")) + rule(rowWidth()));
   }
 }
 
@@ -111,7 +234,7 @@ void DaysViewWriter::add(const history::DayCell& cell) {
   total_.outbound += cell.counts.outbound;
   if (format_ == HistoryFormat::Csv) {
     sink_(days_[cell.day] + "," + csvField(cell.name) + "," + std::to_string(cell.counts.inbound) + "," +
-          std::to_string(cell.counts.outbound) + kCsvRowEnd);
+          std::to_string(cell.counts.outbound) + "," + boardCsv(board_.find(cell.name)) + kCsvRowEnd);
     return;
   }
   if (!row_ || row_->name != cell.name) {
@@ -124,11 +247,11 @@ void DaysViewWriter::add(const history::DayCell& cell) {
   row_->total.outbound += cell.counts.outbound;
 }
 
-std::string DaysViewWriter::textRow(std::string_view name, const std::vector<BaseCounts>& cells,
-                                    const BaseCounts& sum) const {
+std::string DaysViewWriter::textRow(std::string_view name, const std::vector<BaseCounts>& cells, const BaseCounts& sum,
+                                    std::string_view tail) const {
   std::string out = padRight(visibleText(name), kNameWidth);
-  for (const BaseCounts& cell : cells) out += padLeft(cell.any() ? " " + pair(cell) : std::string("-"), kDayWidth);
-  return line(out + padLeft(" " + pair(sum), kTotalWidth));
+  for (const BaseCounts& cell : cells) out += padLeft(cell.any() ? pair(cell) : std::string("-"), cellWidth_);
+  return line(withTail(out + padLeft(pair(sum), totalWidth_), tail));
 }
 
 void DaysViewWriter::flushRow() {
@@ -137,16 +260,15 @@ void DaysViewWriter::flushRow() {
     Json series = Json::array();
     for (std::size_t d = 0; d < row_->days.size(); ++d) {
       if (!row_->days[d].any()) continue;
-      Json day = {{"date", days_[d]}};
+      Json day = {{periodWords(period_).field, days_[d]}};
       day.update(countsJson(row_->days[d]));
       series.push_back(day);
     }
-    Json entry = {{"name", row_->name}};
-    entry.update(countsJson(row_->total));
-    entry["days"] = series;
+    Json entry = boardJson(row_->name, board_.find(row_->name), countsJson(row_->total));
+    entry[periodWords(period_).view] = series;
     sink_((namesWritten_ ? ",\n    " : "[\n    ") + nested(entry, 2));
   } else {
-    sink_(textRow(row_->name, row_->days, row_->total));
+    sink_(textRow(row_->name, row_->days, row_->total, boardText(board_.find(row_->name))));
   }
   ++namesWritten_;
   row_.reset();
@@ -159,17 +281,36 @@ void DaysViewWriter::finish(std::int64_t leftOut) {
           "\n}\n");
   } else if (format_ == HistoryFormat::Text) {
     if (days_.empty()) {
-      sink_(line("No day with traffic recorded."));
+      sink_(line(std::string("No ") + periodWords(period_).one + " with traffic recorded."));
     } else {
-      sink_(rule() + textRow("Total", dayTotals_, total_));
+      sink_(rule(rowWidth()) + textRow("Total", dayTotals_, total_, "every name, on the board or not"));
     }
     sink_(leftOutNote(leftOut));
   }
 }
 
-std::string formatDaysView(const history::LastDays& days, HistoryFormat format) {
+std::size_t DaysViewWriter::rowWidth() const { return kNameWidth + days_.size() * cellWidth_ + totalWidth_; }
+
+std::string formatDaysView(const history::LastDays& days, const history::BoardNames& board, HistoryFormat format,
+                           history::Period period) {
+  history::DaysWidths widths;
+  std::vector<BaseCounts> dayTotals(days.days.size());
+  BaseCounts total;
+  for (const history::NameDays& name : days.names) {
+    for (std::size_t d = 0; d < name.days.size() && d < dayTotals.size(); ++d) {
+      if (name.days[d].any()) widths.cell = std::max(widths.cell, pair(name.days[d]).size());
+      dayTotals[d].inbound += name.days[d].inbound;
+      dayTotals[d].outbound += name.days[d].outbound;
+    }
+    widths.total = std::max(widths.total, pair(name.total).size());
+    total.inbound += name.total.inbound;
+    total.outbound += name.total.outbound;
+  }
+  for (const BaseCounts& day : dayTotals) widths.cell = std::max(widths.cell, pair(day).size());
+  widths.total = std::max(widths.total, pair(total).size());
   std::string text;
-  DaysViewWriter writer(days.days, format, [&](std::string_view part) { text.append(part); });
+  DaysViewWriter writer(
+      days.days, widths, board, format, [&](std::string_view part) { text.append(part); }, period);
   auto cell = [&](const history::NameDays& name, std::size_t d) { writer.add({name.name, d, name.days[d]}); };
   if (writer.order() == history::CellOrder::NameThenDay) {
     for (const history::NameDays& name : days.names) {
@@ -186,8 +327,9 @@ std::string formatDaysView(const history::LastDays& days, HistoryFormat format) 
   return text;
 }
 
-std::string formatTotalsView(std::vector<history::NameTotal> totals, const std::string& since, const std::string& until,
-                             const HistoryViewSettings& view, std::int64_t leftOut) {
+std::string formatTotalsView(std::vector<history::NameTotal> totals, const history::BoardNames& board,
+                             const std::string& since, const std::string& until, const HistoryViewSettings& view,
+                             std::int64_t leftOut) {
   auto key = [&](const history::NameTotal& t) -> std::int64_t {
     switch (view.sort) {
       case HistorySort::Inbound:
@@ -206,9 +348,20 @@ std::string formatTotalsView(std::vector<history::NameTotal> totals, const std::
     if (key(a) != key(b)) return key(a) > key(b);
     return a.name < b.name;
   });
-  if (view.top > 0 && totals.size() > static_cast<std::size_t>(view.top)) {
-    totals.resize(static_cast<std::size_t>(view.top));
+  const auto [first, last] = span(totals);
+  // Messages per day count every calendar day of the period found, with
+  // traffic or not, as the peers' statistics do.
+  const std::optional<CalendarDay> firstDay = parseIsoDay(first);
+  const std::optional<CalendarDay> lastDay = parseIsoDay(last);
+  const long periodDays = firstDay && lastDay ? daysBetween(*firstDay, *lastDay) + 1 : 0;
+  const std::size_t allNames = totals.size();
+  BaseCounts all;
+  for (const history::NameTotal& t : totals) {
+    all.inbound += t.counts.inbound;
+    all.outbound += t.counts.outbound;
   }
+  const bool cut = view.top > 0 && totals.size() > static_cast<std::size_t>(view.top);
+  if (cut) totals.resize(static_cast<std::size_t>(view.top));
   BaseCounts sum;
   for (const history::NameTotal& t : totals) {
     sum.inbound += t.counts.inbound;
@@ -217,36 +370,82 @@ std::string formatTotalsView(std::vector<history::NameTotal> totals, const std::
   if (view.format == HistoryFormat::Json) {
     Json names = Json::array();
     for (const history::NameTotal& t : totals) {
-      Json entry = {{"name", t.name}};
-      entry.update(countsJson(t.counts));
-      names.push_back(entry);
+      Json fields = countsJson(t.counts);
+      fields.update({{"firstInbound", dayOrNull(t.firstInbound)},
+                     {"lastInbound", dayOrNull(t.lastInbound)},
+                     {"firstOutbound", dayOrNull(t.firstOutbound)},
+                     {"lastOutbound", dayOrNull(t.lastOutbound)},
+                     {"daysWithTraffic", t.daysWithTraffic},
+                     {"perDay", static_cast<double>(tenthsPerDay(t.counts, periodDays)) / 10}});
+      names.push_back(boardJson(t.name, board.find(t.name), fields));
     }
     return dump({{"schemaVersion", kViewSchemaVersion},
                  {"view", "totals"},
                  {"since", dayOrNull(since)},
                  {"until", dayOrNull(until)},
+                 {"first", dayOrNull(first)},
+                 {"last", dayOrNull(last)},
+                 {"days", periodDays},
                  {"names", names},
-                 {"totals", countsJson(sum)}});
+                 {"totals", countsJson(sum)},
+                 {"allNames", allNames},
+                 {"allTotals", countsJson(all)}});
   }
   if (view.format == HistoryFormat::Csv) {
-    std::string csv = std::string("name,inbound,outbound,total") + kCsvRowEnd;
+    std::string csv = std::string("name,inbound,outbound,total,") + kBoardCsvColumns +
+                      ",first_inbound,last_inbound,first_outbound,last_outbound,days_with_traffic,per_day" + kCsvRowEnd;
     for (const history::NameTotal& t : totals) {
       csv += csvField(t.name) + "," + std::to_string(t.counts.inbound) + "," + std::to_string(t.counts.outbound) + "," +
-             std::to_string(t.counts.inbound + t.counts.outbound) + kCsvRowEnd;
+             std::to_string(t.counts.inbound + t.counts.outbound) + "," + boardCsv(board.find(t.name)) + "," +
+             t.firstInbound + "," + t.lastInbound + "," + t.firstOutbound + "," + t.lastOutbound + "," +
+             std::to_string(t.daysWithTraffic) + "," + tenthsText(tenthsPerDay(t.counts, periodDays)) + kCsvRowEnd;
     }
     return csv;
   }
-  std::string text = line("Messages per base, " + period(since, until));
+  std::string text = line("Messages per base, " + totalsPeriod(since, until, first, last));
   text += line();
-  auto row = [](std::string_view name, const BaseCounts& c) {
-    return line(padRight(visibleText(name), kNameWidth) + padLeft(std::to_string(c.inbound), 12) +
-                padLeft(std::to_string(c.outbound), 12) + padLeft(std::to_string(c.inbound + c.outbound), 12));
+  // Days with traffic, when the row is a name's; messages per day over
+  // the period.
+  auto row = [&](std::string_view name, const BaseCounts& c, std::optional<std::int64_t> days,
+                 std::string_view tail = {}) {
+    std::string out = padRight(visibleText(name), kNameWidth) + padLeft(std::to_string(c.inbound), 12) +
+                      padLeft(std::to_string(c.outbound), 12) + padLeft(std::to_string(c.inbound + c.outbound), 12) +
+                      padLeft(days ? std::to_string(*days) : std::string(), 7) +
+                      padLeft(tenthsText(tenthsPerDay(c, periodDays)), 9);
+    return line(withTail(out, tail));
   };
-  text += line(padRight("Base", kNameWidth) + padLeft("Inbound", 12) + padLeft("Outbound", 12) + padLeft("Total", 12));
+  text += line(withTail(padRight("Base", kNameWidth) + padLeft("Inbound", 12) + padLeft("Outbound", 12) +
+                            padLeft("Total", 12) + padLeft("Days", 7) + padLeft("Per day", 9),
+                        "Name"));
   text += rule();
-  for (const history::NameTotal& t : totals) text += row(t.name, t.counts);
+  for (const history::NameTotal& t : totals) {
+    text += row(t.name, t.counts, t.daysWithTraffic, boardText(board.find(t.name)));
+  }
   text += rule();
-  text += row("Total", sum);
+  if (cut) {
+    text += row("Total", sum, std::nullopt, "of these " + std::to_string(totals.size()));
+    text += row("Total", all, std::nullopt, "of all " + std::to_string(allNames));
+  } else {
+    text += row("Total", sum, std::nullopt);
+  }
+  if (periodDays > 0) {
+    text += line();
+    text += line("Days: with traffic. Per day: over the " + std::to_string(periodDays) + " days " + first + " to " +
+                 last + ".");
+    text += line();
+    text += line("First and last day with traffic each way");
+    text += line();
+    text += line(withTail(padRight("Base", kNameWidth) + "  " + padRight("First in", 12) + padRight("Last in", 12) +
+                              padRight("First out", 12) + padRight("Last out", 10),
+                          "Name"));
+    text += rule();
+    for (const history::NameTotal& t : totals) {
+      text += line(withTail(padRight(visibleText(t.name), kNameWidth) + "  " + padRight(dayOrDash(t.firstInbound), 12) +
+                                padRight(dayOrDash(t.lastInbound), 12) + padRight(dayOrDash(t.firstOutbound), 12) +
+                                padRight(dayOrDash(t.lastOutbound), 10),
+                            boardText(board.find(t.name))));
+    }
+  }
   return text + leftOutNote(leftOut);
 }
 
@@ -291,14 +490,15 @@ std::string formatSilentView(const std::vector<history::BaseLastTraffic>& bases,
                         {"type", base.type},
                         {"name", base.name},
                         {"last", dayOrNull(last)},
-                        {"daysSince", days ? Json(*days) : Json(nullptr)}});
+                        {"daysSince", days ? Json(*days) : Json(nullptr)},
+                        {"status", standingWord(BaseStanding::OnTheBoard)}});
       }
       document[direction.name] = list;
     }
     return dump(document);
   }
   if (view.format == HistoryFormat::Csv) {
-    std::string csv = std::string("direction,board_number,file_name,type,name,last,days_since") + kCsvRowEnd;
+    std::string csv = std::string("direction,board_number,file_name,type,name,last,days_since,status") + kCsvRowEnd;
     for (const Direction& direction : directions) {
       for (const history::BaseLastTraffic& base : bases) {
         const std::string& last = base.*direction.last;
@@ -306,7 +506,8 @@ std::string formatSilentView(const std::vector<history::BaseLastTraffic>& bases,
         const std::optional<long> days = since(last);
         csv += std::string(direction.name) + "," + std::to_string(base.boardNumber) + "," + csvField(base.fileName) +
                "," + base.type + "," + csvField(base.name) + "," + last + "," +
-               (days ? std::to_string(*days) : std::string()) + kCsvRowEnd;
+               (days ? std::to_string(*days) : std::string()) + "," +
+               std::string(standingWord(BaseStanding::OnTheBoard)) + kCsvRowEnd;
       }
     }
     return csv;
@@ -315,12 +516,13 @@ std::string formatSilentView(const std::vector<history::BaseLastTraffic>& bases,
     std::string text = line("Last traffic of the bases of the last run, days since, as of " + asOf);
     text += line();
     text += line(padRight("Base", kNameWidth) + padLeft("Board", 7) + "  " + padRight("Last inbound", 13) +
-                 padLeft("Days", 6) + "  " + padRight("Last outbound", 13) + padLeft("Days", 6));
+                 padLeft("Days", 6) + "  " + padRight("Last outbound", 13) + padLeft("Days", 6) + "  Name");
     text += rule();
     for (const history::BaseLastTraffic& base : bases) {
       text += line(padRight(visibleText(base.fileName), kNameWidth) + padLeft(std::to_string(base.boardNumber), 7) +
                    "  " + padRight(lastText(base.lastInbound), 13) + padLeft(daysText(base.lastInbound), 6) + "  " +
-                   padRight(lastText(base.lastOutbound), 13) + padLeft(daysText(base.lastOutbound), 6));
+                   padRight(lastText(base.lastOutbound), 13) + padLeft(daysText(base.lastOutbound), 6) + "  " +
+                   visibleText(base.name));
     }
     return text + leftOutNote(leftOut);
   }
@@ -348,11 +550,19 @@ void showHistory(Console& console, const std::string& databasePath, const Histor
                  const CalendarDay& today) {
   history::LedgerReader ledger(console, databasePath);
   switch (view.show) {
-    case HistoryView::Days: {
-      DaysViewWriter writer(history::readDaysWithTraffic(ledger, view.days), view.format,
-                            [&](std::string_view part) { console.write(part); });
-      history::readDayCells(ledger, writer.days(), writer.order(),
-                            [&](const history::DayCell& cell) { writer.add(cell); });
+    case HistoryView::Days:
+    case HistoryView::Weeks:
+    case HistoryView::Months: {
+      const history::Period period = view.show == HistoryView::Weeks    ? history::Period::Week
+                                     : view.show == HistoryView::Months ? history::Period::Month
+                                                                        : history::Period::Day;
+      std::vector<std::string> days = history::readDaysWithTraffic(ledger, view.days, period);
+      const history::DaysWidths widths = history::readDaysWidths(ledger, days, period);
+      DaysViewWriter writer(
+          std::move(days), widths, history::BoardNames(ledger), view.format,
+          [&](std::string_view part) { console.write(part); }, period);
+      history::readDayCells(
+          ledger, writer.days(), writer.order(), [&](const history::DayCell& cell) { writer.add(cell); }, period);
       writer.finish(history::unreadableDays(ledger));
       break;
     }
@@ -360,8 +570,8 @@ void showHistory(Console& console, const std::string& databasePath, const Histor
       const std::string since = view.since ? isoDay(resolveDay(*view.since, today)) : std::string();
       const std::string until = view.until ? isoDay(resolveDay(*view.until, today)) : std::string();
       const bool dated = !since.empty() || !until.empty();
-      console.write(formatTotalsView(history::readTotals(ledger, since, until), since, until, view,
-                                     dated ? history::unreadableDays(ledger) : 0));
+      console.write(formatTotalsView(history::readTotals(ledger, since, until), history::BoardNames(ledger), since,
+                                     until, view, dated ? history::unreadableDays(ledger) : 0));
       break;
     }
     case HistoryView::Silent:

@@ -19,14 +19,18 @@
 
 namespace qv {
 
-// The last days with traffic, a column each, a row per name: seven days fit
-// 79 columns. Written as the ledger's cells come, in order(): a row is
-// written when its name's cells are all in, so the view holds one row and
-// the day totals however many names and days there are.
+// The last days with traffic, a column each, a row per name. Written as the
+// ledger's cells come, in order(): a row is written when its name's cells
+// are all in, so the view holds one row and the day totals however many
+// names and days there are. widths are the widest cell and total texts,
+// which the text's columns are sized by.
 class DaysViewWriter {
  public:
   using Sink = std::function<void(std::string_view)>;
-  DaysViewWriter(std::vector<std::string> days, HistoryFormat format, Sink sink);
+  // board names each row's base as the last run saw the board.
+  // days are the view's days, or its weeks or months as period says.
+  DaysViewWriter(std::vector<std::string> days, const history::DaysWidths& widths, history::BoardNames board,
+                 HistoryFormat format, Sink sink, history::Period period = history::Period::Day);
 
   const std::vector<std::string>& days() const { return days_; }
   history::CellOrder order() const;
@@ -37,9 +41,16 @@ class DaysViewWriter {
 
  private:
   void flushRow();
-  std::string textRow(std::string_view name, const std::vector<BaseCounts>& cells, const BaseCounts& sum) const;
+  // The text rows' width: the name, the days and the total.
+  std::size_t rowWidth() const;
+  std::string textRow(std::string_view name, const std::vector<BaseCounts>& cells, const BaseCounts& sum,
+                      std::string_view tail) const;
 
   std::vector<std::string> days_;
+  history::Period period_;
+  std::size_t cellWidth_;
+  std::size_t totalWidth_;
+  history::BoardNames board_;
   HistoryFormat format_;
   Sink sink_;
   std::vector<BaseCounts> dayTotals_;
@@ -48,14 +59,18 @@ class DaysViewWriter {
   std::size_t namesWritten_ = 0;
 };
 
-// The days view of days held whole.
-std::string formatDaysView(const history::LastDays& days, HistoryFormat format);
+// The days view of days held whole (or weeks or months, as period says).
+std::string formatDaysView(const history::LastDays& days, const history::BoardNames& board, HistoryFormat format,
+                           history::Period period = history::Period::Day);
 
 // Totals per name from since to until ("" for no bound), sorted and cut to
-// the top rows as view asks; a text view notes the leftOut rows whose day
-// no dated view can place.
-std::string formatTotalsView(std::vector<history::NameTotal> totals, const std::string& since, const std::string& until,
-                             const HistoryViewSettings& view, std::int64_t leftOut = 0);
+// the top rows as view asks; a text view names the first and last day with
+// traffic of the period, gives the total of every name beside that of the
+// rows shown when it is cut, and notes the leftOut rows whose day no dated
+// view can place.
+std::string formatTotalsView(std::vector<history::NameTotal> totals, const history::BoardNames& board,
+                             const std::string& since, const std::string& until, const HistoryViewSettings& view,
+                             std::int64_t leftOut = 0);
 
 // When each base of the last run last had traffic each way, and the days
 // since, as of today; with --silent only those silent that long, each way.

@@ -1,5 +1,6 @@
 #include "report/traffic_gather.h"
 
+#include "bbs/base_standing.h"
 #include "bbs/board_records.h"
 #include "core/version.h"
 #include "report/report_layout.h"
@@ -57,10 +58,11 @@ TrafficData gatherTraffic(std::string_view bbsName, const BaseSelection& selecti
   }
 
   for (const auto& [name, counts] : scan.daily.otherNames) {
-    OutsideTraffic outside{utf8FromCp437(name), "not on the board", -1, counts.inbound, counts.outbound};
+    OutsideTraffic outside{utf8FromCp437(name), std::string(standingWord(BaseStanding::NotOnTheBoard)), -1,
+                           counts.inbound, counts.outbound};
     for (const UnselectedBase& base : scan.counted.unselected) {
       if (std::string_view(base.fileName) != name) continue;
-      outside.status = base.skipped ? "skipped" : "type not selected";
+      outside.status = standingWord(base.skipped ? BaseStanding::Skipped : BaseStanding::TypeNotSelected);
       outside.boardNumber = base.boardNumber;
       break;
     }

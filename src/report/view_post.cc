@@ -11,6 +11,10 @@ std::string viewSubject(const HistoryViewSettings& view, const CalendarDay& toda
   switch (view.show) {
     case HistoryView::Days:
       return "Traffic of the last " + std::to_string(view.days) + " days with traffic, as of " + isoDay(today);
+    case HistoryView::Weeks:
+      return "Traffic of the last " + std::to_string(view.days) + " weeks with traffic, as of " + isoDay(today);
+    case HistoryView::Months:
+      return "Traffic of the last " + std::to_string(view.days) + " months with traffic, as of " + isoDay(today);
     case HistoryView::Totals:
       if (!view.since && !view.until) return "Traffic totals of every day recorded";
       return "Traffic totals " + (view.since ? day(view.since) : std::string("from the start")) + " to " +

@@ -93,8 +93,11 @@ bool takeWordOf(std::string_view value, const std::array<std::pair<std::string_v
   return false;
 }
 
-constexpr std::array<std::pair<std::string_view, HistoryView>, 3> kViews = {
-    {{"days", HistoryView::Days}, {"totals", HistoryView::Totals}, {"silent", HistoryView::Silent}}};
+constexpr std::array<std::pair<std::string_view, HistoryView>, 5> kViews = {{{"days", HistoryView::Days},
+                                                                             {"weeks", HistoryView::Weeks},
+                                                                             {"months", HistoryView::Months},
+                                                                             {"totals", HistoryView::Totals},
+                                                                             {"silent", HistoryView::Silent}}};
 constexpr std::array<std::pair<std::string_view, HistorySort>, 4> kSorts = {{{"name", HistorySort::Name},
                                                                              {"in", HistorySort::Inbound},
                                                                              {"out", HistorySort::Outbound},
@@ -183,10 +186,10 @@ constexpr std::array<Option, 21> kOptions = {{
     {"history", "", "--history=FILE         Also add the log's traffic to the database FILE.",
      [](std::string_view v, ExtensionSettings& s) { return takePath(v, s.historyPath); },
      [] { return std::string(platform::hostPathForm()); }},
-    {"show", "", "--show=VIEW            Show the history instead: days, totals or silent.",
+    {"show", "", "--show=VIEW            Show the history: days, weeks, months, totals or silent.",
      [](std::string_view v, ExtensionSettings& s) { return takeWordOf(v, kViews, s.view.show); },
      [] { return wordsForm(kViews); }},
-    {"days", "", "--days=N               The days view's last N days with traffic (7).",
+    {"days", "", "--days=N               The last N days, weeks or months with traffic (7).",
      [](std::string_view v, ExtensionSettings& s) { return takeNumber(v, s.view.days, 1, kMostDays); },
      [] { return numberForm(1, kMostDays); }},
     {"since", "", "--since=DAY            Totals from DAY: YYYY-MM-DD, or 7d, 4w, 3m ago.",
@@ -241,14 +244,15 @@ const Option* findOption(std::string_view parameter) {
 
 // The views that take each view option, in the order of HistoryView after
 // None; every other option is no view's.
-constexpr std::array<std::pair<std::string_view, std::array<bool, 3>>, 7> kViewOptions = {{
-    {"days", {true, false, false}},
-    {"since", {false, true, false}},
-    {"until", {false, true, false}},
-    {"sort", {false, true, false}},
-    {"top", {false, true, false}},
-    {"silent", {false, false, true}},
-    {"format", {true, true, true}},
+constexpr std::array<std::pair<std::string_view, std::array<bool, 5>>, 7> kViewOptions = {{
+    // days, totals, silent, weeks, months
+    {"days", {true, false, false, true, true}},
+    {"since", {false, true, false, false, false}},
+    {"until", {false, true, false, false, false}},
+    {"sort", {false, true, false, false, false}},
+    {"top", {false, true, false, false, false}},
+    {"silent", {false, false, true, false, false}},
+    {"format", {true, true, true, true, true}},
 }};
 
 // The data files of a run: a view writes none, and would drop them unsaid.

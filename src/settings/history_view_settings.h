@@ -8,13 +8,13 @@
 
 namespace qv {
 
-enum class HistoryView { None, Days, Totals, Silent };
+enum class HistoryView { None, Days, Totals, Silent, Weeks, Months };
 enum class HistorySort { Name, Inbound, Outbound, Total };
 enum class HistoryFormat { Text, Csv, Json };
 
 struct HistoryViewSettings {
-  HistoryView show = HistoryView::None;  // --show=days|totals|silent
-  int days = 7;                          // --days=N: the days view's days with traffic
+  HistoryView show = HistoryView::None;  // --show=days|weeks|months|totals|silent
+  int days = 7;                          // --days=N: the days (weeks, months) with traffic a view shows
   std::optional<TypedDay> since;         // --since=: the first day of the totals
   std::optional<TypedDay> until;         // --until=: the last day of the totals
   HistorySort sort = HistorySort::Name;  // --sort=

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/calendar.h"
 #include "history/sqlite_db.h"
 #include "support/draw.h"
 #include "support/e2e_board.h"
@@ -113,17 +114,47 @@ TEST_F(HistoryRuns, AMonthOfNightlyPurgesKeepsWhatTheMailProcessorWrote) {
   }
   EXPECT_EQ(ledgerTraffic(db), expected);
 
-  // The totals view adds up the same counts.
-  std::map<std::string, std::int64_t> inbound;
-  for (const auto& [key, counts] : expected) inbound[key.second] += counts.first;
+  // The totals view adds up the same counts, and finds each name's first
+  // and last day each way and its days with traffic; messages per day are
+  // over the days from the first day with traffic to the last.
+  struct Name {
+    std::int64_t inbound = 0, outbound = 0;
+    std::string firstIn, lastIn, firstOut, lastOut;
+    std::int64_t days = 0;
+  };
+  std::map<std::string, Name> names;
+  std::string first = "9999", last;
+  for (const auto& [key, counts] : expected) {
+    const std::string& day = key.first;  // a lambda below takes it
+    const std::string& name = key.second;
+    Name& n = names[name];
+    n.inbound += counts.first;
+    n.outbound += counts.second;
+    const auto mark = [&](std::string& firstDay, std::string& lastDay) {
+      if (firstDay.empty() || day < firstDay) firstDay = day;
+      lastDay = std::max(lastDay, day);
+    };
+    if (counts.first != 0) mark(n.firstIn, n.lastIn);
+    if (counts.second != 0) mark(n.firstOut, n.lastOut);
+    if (counts.first != 0 || counts.second != 0) {
+      ++n.days;
+      mark(first, last);
+    }
+  }
+  const long period = daysBetween(*parseIsoDay(first), *parseIsoDay(last)) + 1;
   const ProgramRun totals = board.run({history(), "--show=totals", "--format=csv"});
   ASSERT_EQ(totals.exitCode, 0) << totals.output;
-  std::string csv = "name,inbound,outbound,total\r\n";
-  for (const auto& [name, count] : inbound) {
-    std::int64_t outbound = 0;
-    for (const auto& [key, counts] : expected) outbound += key.second == name ? counts.second : 0;
-    csv += name + "," + std::to_string(count) + "," + std::to_string(outbound) + "," +
-           std::to_string(count + outbound) + "\r\n";
+  std::string csv =
+      "name,inbound,outbound,total,board_name,status,first_inbound,last_inbound,first_outbound,last_outbound,"
+      "days_with_traffic,per_day\r\n";
+  for (const auto& [name, n] : names) {
+    const bool base = name.starts_with("B");
+    const std::int64_t tenths = ((n.inbound + n.outbound) * 20 + period) / (2 * period);
+    csv += name + "," + std::to_string(n.inbound) + "," + std::to_string(n.outbound) + "," +
+           std::to_string(n.inbound + n.outbound) + "," +
+           (base ? "Base " + name.substr(1) + ",on the board" : ",not on the board") + "," + n.firstIn + "," +
+           n.lastIn + "," + n.firstOut + "," + n.lastOut + "," + std::to_string(n.days) + "," +
+           std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "\r\n";
   }
   EXPECT_EQ(totals.output, csv);
 }
@@ -308,6 +339,128 @@ TEST_F(HistoryRuns, ThePageOfTheHistoryShowsCp437NamesOnceAndItsUndatedTraffic) 
             std::string::npos);
   EXPECT_NE(html.find("Not in the charts: 0 in, 3 out in sections whose header names no calendar date."),
             std::string::npos);
+}
+
+// Every view, in every format, names each row's base as the board last
+// named it (code page 437 names, once turned into UTF-8) and where it
+// stands: a base reported on, a skipped one, one of a type not selected,
+// or a name no base has. Two years of history, a run at each end.
+TEST_F(HistoryRuns, EveryViewNamesTheBaseAndWhereItStandsOnTheBoard) {
+  board.addBase("B\x94rse", "B\x99RSE", kEchoMail);  // Börse, BÖRSE
+  board.addBase(
+      "Gr\x81\xe1"
+      "e",
+      "GRUSS", kNetMail);                       // Grüße, a type not selected
+  board.addBase("Caf\x82", "CAFE", kEchoMail);  // Café, skipped
+  board.dir.write("BBS/SKIP.LST", "CAFE\r\n");
+  board.writeLog(headerLine(12, 1, 93) + "\r\n  Inbound  (B\x99RSE) - 4 of 9 messages tossed\r\n" +
+                 "  Inbound  (GRUSS) - 2 of 9 messages tossed\r\n  Outbound (CAFE): 3 of 9 messages exported\r\n" +
+                 "  Inbound  (NOSUCH) - 1 of 9 messages tossed\r\n");
+  ASSERT_EQ(board.run({"/X:SKIP.LST", history()}).exitCode, 0);
+  board.writeLog(headerLine(11, 30, 95) + "\r\n  Inbound  (B\x99RSE) - 5 of 9 messages tossed\r\n");
+  ASSERT_EQ(board.run({"/X:SKIP.LST", history()}).exitCode, 0);
+
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> parts;  // each found in the output
+  };
+  const std::vector<Case> cases = {
+      {{"--show=days"},
+       {"Total  Name\r\n", "4/0     5/0            9/0  B\u00f6rse\r\n", "0/3  Caf\u00e9 (skipped)\r\n",
+        "2/0  Gr\u00fc\u00dfe (type not selected)\r\n", "1/0  (not on the board)\r\n"}},
+      {{"--show=days", "--format=csv"},
+       {"date,name,inbound,outbound,board_name,status\r\n", "1993-12-01,B\u00d6RSE,4,0,B\u00f6rse,on the board\r\n",
+        "1993-12-01,CAFE,0,3,Caf\u00e9,skipped\r\n", "1993-12-01,GRUSS,2,0,Gr\u00fc\u00dfe,type not selected\r\n",
+        "1993-12-01,NOSUCH,1,0,,not on the board\r\n"}},
+      {{"--show=days", "--format=json"},
+       {"\"name\": \"B\u00d6RSE\",\n      \"boardName\": \"B\u00f6rse\",\n      \"status\": \"on the board\"",
+        "\"name\": \"NOSUCH\",\n      \"boardName\": null,\n      \"status\": \"not on the board\""}},
+      {{"--show=totals"},
+       {"Messages per base, every day recorded, 1993-12-01 to 1995-11-30\r\n",
+        "B\u00d6RSE              9           0           9      2      0.0  B\u00f6rse\r\n",
+        "CAFE               0           3           3      1      0.0  Caf\u00e9 (skipped)\r\n",
+        "Per day: over the 730 days 1993-12-01 to 1995-11-30.\r\n",
+        "B\u00d6RSE     1993-12-01  1995-11-30  -           -           B\u00f6rse\r\n"}},
+      {{"--show=totals", "--format=csv"},
+       {"name,inbound,outbound,total,board_name,status,",
+        "GRUSS,2,0,2,Gr\u00fc\u00dfe,type not selected,1993-12-01,1993-12-01,,,1,0.0\r\n"}},
+      {{"--show=totals", "--format=json"},
+       {"\"name\": \"CAFE\",\n      \"boardName\": \"Caf\u00e9\",\n      \"status\": \"skipped\""}},
+      {{"--show=silent"}, {"  Name\r\n", "  B\u00f6rse\r\n"}},
+      {{"--show=silent", "--format=csv"}, {",days_since,status\r\n", ",B\u00f6rse,1995-11-30,"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {history()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramRun run = board.run(args);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const std::string& part : c.parts) {
+      EXPECT_NE(run.output.find(part), std::string::npos) << c.args.back() << ": " << part << "\n" << run.output;
+    }
+    EXPECT_EQ(run.output.find("\u251c"), std::string::npos) << run.output;  // a name converted twice
+  }
+}
+
+// Weeks are ISO weeks (the year of their Thursday: 1994-01-02 is in
+// 1993-W52, 1995-01-01 in 1994-W52) and months calendar months, each a
+// column summing its days, over two years; --days counts the last ones
+// with traffic.
+TEST_F(HistoryRuns, WeeksAndMonthsSumTheirDays) {
+  std::string log;
+  const auto in = [](const std::string& name, int n) {
+    return "  Inbound  (" + name + ") - " + std::to_string(n) + " of 9999 messages tossed\r\n";
+  };
+  const auto out = [](const std::string& name, int n) {
+    return "  Outbound (" + name + "): " + std::to_string(n) + " of 9999 messages exported\r\n";
+  };
+  log += headerLine(12, 1, 93) + "\r\n" + in("B1", 3);
+  log += headerLine(12, 31, 93) + "\r\n" + in("B1", 4);
+  log += headerLine(1, 2, 94) + "\r\n" + in("B1", 5) + out("NOSUCH", 2);
+  log += headerLine(1, 3, 94) + "\r\n" + in("B1", 6);
+  log += headerLine(1, 1, 95) + "\r\n" + out("B2", 7);
+  log += headerLine(11, 30, 95) + "\r\n" + in("B1", 1523) + out("B1", 1012);
+  board.writeLog(log);
+  ASSERT_EQ(board.run({"/N", history()}).exitCode, 0);
+
+  const ProgramRun weeks = board.run({history(), "--show=weeks"});
+  EXPECT_EQ(weeks.exitCode, 0);
+  EXPECT_EQ(
+      weeks.output,
+      "Messages per week, inbound/outbound, 1993-W48 to 1995-W48\r\n"
+      "\r\n"
+      "Base           W48       W52       W01       W52       W48          Total  Name\r\n"
+      "-------------------------------------------------------------------------------\r\n"
+      "B1             3/0       9/0       6/0         - 1523/1012      1541/1012  Base 1\r\n"
+      "B2               -         -         -       0/7         -            0/7  Base 2\r\n"
+      "NOSUCH           -       0/2         -         -         -            0/2  (not on the board)\r\n"
+      "-------------------------------------------------------------------------------\r\n"
+      "Total          3/0       9/2       6/0       0/7 1523/1012      1541/1021  every name, on the board or not\r\n");
+  const ProgramRun weekCsv = board.run({history(), "--show=weeks", "--format=csv"});
+  EXPECT_EQ(weekCsv.output,
+            "week,name,inbound,outbound,board_name,status\r\n"
+            "1993-W48,B1,3,0,Base 1,on the board\r\n"
+            "1993-W52,B1,9,0,Base 1,on the board\r\n"
+            "1993-W52,NOSUCH,0,2,,not on the board\r\n"
+            "1994-W01,B1,6,0,Base 1,on the board\r\n"
+            "1994-W52,B2,0,7,Base 2,on the board\r\n"
+            "1995-W48,B1,1523,1012,Base 1,on the board\r\n");
+  const ProgramRun months = board.run({history(), "--show=months", "--days=3", "--format=csv"});
+  EXPECT_EQ(months.output,
+            "month,name,inbound,outbound,board_name,status\r\n"
+            "1994-01,B1,11,0,Base 1,on the board\r\n"
+            "1994-01,NOSUCH,0,2,,not on the board\r\n"
+            "1995-01,B2,0,7,Base 2,on the board\r\n"
+            "1995-11,B1,1523,1012,Base 1,on the board\r\n");
+  const ProgramRun monthJson = board.run({history(), "--show=months", "--days=1", "--format=json"});
+  EXPECT_NE(monthJson.output.find("\"view\": \"months\",\n  \"months\": [\n    \"1995-11\"\n  ],"), std::string::npos)
+      << monthJson.output;
+  EXPECT_NE(monthJson.output.find(
+                "\"months\": [\n        {\n          \"month\": \"1995-11\",\n          \"inbound\": 1523,"),
+            std::string::npos)
+      << monthJson.output;
+  EXPECT_TRUE(board.run({history(), "--show=months"})
+                  .output.starts_with("Messages per month, inbound/outbound, 1993-12 to 1995-11\r\n\r\nBase       "
+                                      "1993-12   1994-01   1995-01"));
 }
 
 // The run is killed at random moments while it adds a long log: the ledger
@@ -514,9 +667,9 @@ TEST_F(HistoryRuns, ViewsRefuseWithAMessageAndTheirExitCode) {
   const std::string otherShown = board.shown(other);
   const std::vector<Case> cases = {
       {{"--history=" + missing, "--show=days"}, 7, "No traffic history in " + missingShown + " yet.\r\n\r\n"},
-      {{"--history=" + missing, "--show=weeks"},
+      {{"--history=" + missing, "--show=years"},
        7,
-       "Bad value for --show: --show=weeks\r\n--show takes days, totals or silent.\r\n\r\n"},
+       "Bad value for --show: --show=years\r\n--show takes days, weeks, months, totals or silent.\r\n\r\n"},
       {{"--history=" + missing, "--show=totals", "--since=1994-02-30"},
        7,
        "Bad value for --since: --since=1994-02-30\r\n--since takes a day YYYY-MM-DD, or 1 to 9999 days, weeks or "
@@ -567,10 +720,10 @@ TEST_F(HistoryRuns, HandEditedRowsNeitherStopTheViewsNorReachTheTerminalRaw) {
     std::string part;  // found in the output
   };
   const std::vector<Case> cases = {
-      {{"--show=days"}, "^[[2J^[]0;T^G     7/1            7/1\r\nB1 "},
+      {{"--show=days"}, "^[[2J^[]0;T^G     7/1            7/1  (not on the board)\r\nB1 "},
       {{"--show=days"}, note},
       {{"--show=days", "--format=json"}, "\"name\": \"\\u001b[2J\\u001b]0;T\\u0007\""},
-      {{"--show=days", "--format=csv"}, "1994-12-05,B1,4,0\r\n"},
+      {{"--show=days", "--format=csv"}, "1994-12-05,B1,4,0,Base 1,on the board\r\n"},
       {{"--show=totals", "--since=1994-12-01"}, note},
       {{"--show=totals"}, "^[[2J^[]0;T^G"},
       {{"--show=silent"}, note},
@@ -649,16 +802,68 @@ TEST_F(HistoryRuns, TheViewsOfAFixedLedger) {
   const ProgramRun days = board.run({history(), "--show=days"});
   EXPECT_EQ(days.exitCode, 0);
   const std::string rule(79, '-');
-  EXPECT_EQ(days.output,
-            "Messages per day, inbound/outbound, 1994-12-03 to 1994-12-09\r\n"
-            "\r\n"
-            "Base          03      04      05      06      07      08      09          Total\r\n" +
-                rule +
-                "\r\n"
-                "B1          30/0    40/0    50/0    60/0    70/0    80/0    90/0          420/0\r\n"
-                "B2             -     0/4       -     0/6       -     0/8       -           0/18\r\n"
-                "NOSUCH   65535/0       -       -       -       -       -       -        65535/0\r\n" +
-                rule + "\r\nTotal    65565/0    40/4    50/0    60/6    70/0    80/8    90/0       65955/18\r\n");
+  EXPECT_EQ(
+      days.output,
+      "Messages per day, inbound/outbound, 1994-12-03 to 1994-12-09\r\n"
+      "\r\n"
+      "Base          03      04      05      06      07      08      09          Total  Name\r\n" +
+          rule +
+          "\r\n"
+          "B1          30/0    40/0    50/0    60/0    70/0    80/0    90/0          420/0  Base 1\r\n"
+          "B2             -     0/4       -     0/6       -     0/8       -           0/18  Base 2\r\n"
+          "NOSUCH   65535/0       -       -       -       -       -       -        65535/0  (not on the board)\r\n" +
+          rule +
+          "\r\nTotal    65565/0    40/4    50/0    60/6    70/0    80/8    90/0       65955/18  every name, on the "
+          "board or not\r\n");
+
+  // The totals name the days with traffic they found, whichever days were
+  // asked for.
+  struct Case {
+    std::vector<std::string> args;
+    std::string heading;
+  };
+  const std::vector<Case> cases = {
+      {{"--since=1994-11-01"}, "1994-12-01 to 1994-12-09"},
+      {{"--until=7d"}, "1994-12-01 to 1994-12-09"},
+      {{"--since=1994-12-02", "--until=1994-12-05"}, "1994-12-02 to 1994-12-05"},
+      {{}, "every day recorded, 1994-12-01 to 1994-12-09"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {history(), "--show=totals"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramRun totals = board.run(args);
+    EXPECT_EQ(totals.exitCode, 0);
+    EXPECT_TRUE(totals.output.starts_with("Messages per base, " + c.heading + "\r\n")) << totals.output;
+  }
+
+  // A day of four-digit counts widens its column and the rules: each cell
+  // ends where its day's heading does.
+  board.writeLog(headerLine(12, 10, 94) + "\r\n  Inbound  (B2) - 1523 of 9999 messages tossed\r\n" +
+                 "  Outbound (B2): 1012 of 9999 messages exported\r\n");
+  ASSERT_EQ(board.run({"/N", history()}).exitCode, 0);
+  const ProgramRun wide = board.run({history(), "--show=days"});
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end = 0; (end = wide.output.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    lines.push_back(wide.output.substr(at, end - at));
+  }
+  ASSERT_GE(lines.size(), 8u) << wide.output;
+  // The rule spans the columns; each row's base name comes after them.
+  const std::size_t width = lines[3].size();
+  EXPECT_EQ(lines[3], std::string(width, '-')) << wide.output;
+  EXPECT_GT(width, 79u);
+  const std::string heading = lines[2].substr(0, width);
+  EXPECT_TRUE(heading.ends_with(" Total")) << wide.output;
+  for (const std::size_t row : {4u, 5u, 7u}) {
+    const std::string& cells = lines[row];
+    ASSERT_GE(cells.size(), heading.size()) << cells;
+    for (std::size_t end = 1; end <= heading.size(); ++end) {
+      const bool headingEnds = heading[end - 1] != ' ' && (end == heading.size() || heading[end] == ' ');
+      if (end > 8 && headingEnds) {
+        EXPECT_NE(cells[end - 1], ' ') << cells;
+        EXPECT_TRUE(end == heading.size() || cells[end] == ' ') << cells;
+      }
+    }
+  }
 }
 
 }  // namespace

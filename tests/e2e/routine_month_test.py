@@ -230,7 +230,9 @@ def check_post(monday, posts_before):
             week[name][1] += o
     posted = {}
     for line in lines:
-        m = re.match(r"^(B\d\d)\b.*?\s(\d+)\s+(\d+)\s+(\d+)\s*$", line)
+        # A row: the tag, inbound, outbound and total, then the days with
+        # traffic, messages per day and the base's name.
+        m = re.match(r"^(B\d\d)\s+(\d+)\s+(\d+)\s+(\d+)\s", line)
         if m:
             posted[m.group(1)] = [int(m.group(2)), int(m.group(3))]
         if "^" in line or "\x03" in line:

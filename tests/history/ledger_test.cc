@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "bbs/board_records.h"
 #include "history/ledger.h"
 #include "history/log_pass.h"
 #include "history/log_position.h"
@@ -43,7 +44,7 @@ constexpr const char* kStatus = "/boards/one/STATUS.DAT";  // the board's, on th
 // selection, ZZZ on no base.
 BaseTable board() {
   BaseTable table = tableOf({"AAA"});
-  table.unselected.push_back({ShortText<8>("BBB"), 2, true});
+  table.unselected.push_back({ShortText<8>("BBB"), 2, true, "Bee", kEchoMailBase});
   return table;
 }
 
@@ -68,7 +69,7 @@ class Ledger {
         run->addLog(h.console, nullptr);
       }
       shared += run->sharedWindow() ? 1 : 0;
-      run->noteRun(h.console, tableOf({"AAA", "BBB"}), ReportPeriod{}, "2026-12-17T00:00:00+00:00");
+      run->noteRun(h.console, board(), ReportPeriod{}, "2026-12-17T00:00:00+00:00");
       run->commit(h.console, purgedTo);
     });
   }
@@ -441,7 +442,15 @@ TEST(LedgerLayout, AHistoryOfTheFirstLayoutIsBroughtUpToDate) {
   EXPECT_EQ(ledger.record(), std::nullopt) << ledger.h.output();
   EXPECT_EQ(ledger.traffic(), kAll);
   history::Database database(ledger.db, history::Access::ReadOnly, 1000);
-  EXPECT_EQ(database.queryInt("PRAGMA user_version"), 2);
+  EXPECT_EQ(database.queryInt("PRAGMA user_version"), 3);
+  // The bases the run left out of its report, for the views to tell them
+  // from names that are no base of the board.
+  history::Statement leftOut(database, "SELECT board_number, file_name, type, name, reason FROM left_out");
+  ASSERT_TRUE(leftOut.step());
+  EXPECT_EQ(leftOut.integer(0), 2);
+  EXPECT_EQ(leftOut.text(1) + "," + leftOut.text(2) + "," + leftOut.text(3) + "," + leftOut.text(4),
+            "BBB,echomail,Bee,skipped");
+  EXPECT_FALSE(leftOut.step());
   history::Statement logs(database, "SELECT log FROM logs ORDER BY id");
   ASSERT_TRUE(logs.step());
   EXPECT_EQ(logs.text(0), "C:\\OLD\\T\u00e9L.LOG");
@@ -568,7 +577,7 @@ TEST(LogPass, QuickWayGivesWhatTheCarefulWayGives) {
   static constexpr std::size_t kBytes[] = {1, 2, 7, 64, 300};
   const BaseTable board = [] {
     BaseTable table = tableOf({"AAA", "BBB"});
-    table.unselected.push_back({ShortText<8>("ZZZ"), 9, true});
+    table.unselected.push_back({ShortText<8>("ZZZ"), 9, true, "Zed", kEchoMailBase});
     return table;
   }();
   Draw draw(19);

@@ -16,7 +16,7 @@ TEST(ViewSubject, NamesTheViewAndItsDays) {
     HistoryViewSettings view;
     std::string subject;
   };
-  std::vector<Case> cases(6);
+  std::vector<Case> cases(8);
   cases[0].view.show = HistoryView::Totals;
   cases[0].subject = "Traffic totals of every day recorded";
   cases[1].view.show = HistoryView::Totals;
@@ -35,6 +35,12 @@ TEST(ViewSubject, NamesTheViewAndItsDays) {
   cases[5].view.show = HistoryView::Silent;
   cases[5].view.silentDays = 30;
   cases[5].subject = "Bases silent 30 days or more, as of 2026-12-14";
+  cases[6].view.show = HistoryView::Weeks;
+  cases[6].view.days = 12;
+  cases[6].subject = "Traffic of the last 12 weeks with traffic, as of 2026-12-14";
+  cases[7].view.show = HistoryView::Months;
+  cases[7].view.days = 24;
+  cases[7].subject = "Traffic of the last 24 months with traffic, as of 2026-12-14";
   for (const Case& c : cases) {
     EXPECT_EQ(viewSubject(c.view, today), c.subject);
     EXPECT_LE(c.subject.size(), 71U);  // a packed message's subject field

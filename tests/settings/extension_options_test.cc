@@ -63,7 +63,7 @@ TEST(ExtensionOptions, UnknownOptionsAndBadValuesEndTheRun) {
       // Every bad value is told what the option takes.
       {{"--json"}, badValue("--json", "--json", hostPath)},
       {{"--csv="}, badValue("--csv", "--csv=", hostPath)},
-      {{"--show=week"}, badValue("--show", "--show=week", "days, totals or silent")},
+      {{"--show=week"}, badValue("--show", "--show=week", "days, weeks, months, totals or silent")},
       {{"--sort=size"}, badValue("--sort", "--sort=size", "name, in, out or total")},
       {{"--format=xml"}, badValue("--format", "--format=xml", "text, csv or json")},
       {{"--days=0"}, badValue("--days", "--days=0", "a whole number from 1 to 3660")},
@@ -137,6 +137,11 @@ TEST(ViewSettings, OptionsTheViewDoesNotUseAndReversedRangesAreRefused) {
       {{"--show=totals", "--since=3m", "--until=1d", "--sort=total", "--top=3", "--format=csv"}, ""},
       {{"--show=days", "--days=3", "--format=json"}, ""},
       {{"--show=silent", "--silent=30", "--format=text"}, ""},
+      // Weeks and months take what days take.
+      {{"--show=weeks", "--days=12", "--format=csv"}, ""},
+      {{"--show=months", "--days=24", "--format=json"}, ""},
+      {{"--show=weeks", "--since=7d"}, "--show=weeks does not take this option: --since=7d"},
+      {{"--show=months", "--top=3"}, "--show=months does not take this option: --top=3"},
       {{"--show=days", "-x"}, "Unknown option: -x"},
   };
   for (const Case& c : cases) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bbs/base_table.h"
+#include "bbs/board_records.h"
 #include "line_scan.h"  // beside this header
 #include "log/base_index.h"
 #include "log/daily_scan.h"
@@ -58,8 +59,8 @@ inline BaseTable scanTable() { return tableOf({"ABC", "LINUX52", "ABC", "NET"});
 // row, the day book names them), and "abc" outside it as well.
 inline BaseTable dayIndexTable() {
   BaseTable bases = scanTable();
-  bases.unselected.push_back({ShortText<8>("NOBASE"), 7, true});
-  bases.unselected.push_back({ShortText<8>("abc"), 8, false});
+  bases.unselected.push_back({ShortText<8>("NOBASE"), 7, true, "No base", kEchoMailBase});
+  bases.unselected.push_back({ShortText<8>("abc"), 8, false, "Abc", kNetMailBase});
   return withOutsideBases(bases);
 }
 
