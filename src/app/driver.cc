@@ -100,7 +100,7 @@ void runStages(Console& console, const platform::FileSystem& fs, std::span<const
     // A public echo gets plain names: colour codes are the board's own.
     const std::string plain =
         settings.stripColor ? report : formatReport(board.bbsName, scan.period, withPlainNames(scan.counted), sections);
-    postReport(console, extensions.post, board.bbsName, plain);
+    postReport(console, extensions.post, board.bbsName, plain, fs.lockWait());
   }
 
   if (ledger) {

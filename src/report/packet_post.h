@@ -2,10 +2,12 @@
 // packet, new in the directory the tosser takes packets from.
 #pragma once
 
+#include <chrono>
 #include <string_view>
 
 #include "core/console.h"
 #include "fidonet/post_settings.h"
+#include "platform/host_file.h"
 
 namespace qv {
 
@@ -13,9 +15,9 @@ namespace qv {
 // large) into settings.dir under a new name, 8 hex digits and .PKT. A
 // failure shows the writing error with the packet's name (the directory's
 // when it cannot be used) and ends the run with IoError, no packet left; so
-// does a directory another run holds all of kLockWait, with the opening
+// does a directory another run holds all of lockWait, with the opening
 // error and the directory's name.
 void postReport(Console& console, const fidonet::PostSettings& settings, std::string_view boardName,
-                std::string_view report);
+                std::string_view report, std::chrono::milliseconds lockWait = platform::kLockWait);
 
 }  // namespace qv

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/e2e_board.h"
+#include "support/in_process_run.h"
 
 namespace qv::test {
 namespace {
@@ -206,7 +207,7 @@ TEST_F(FaultBoard, ALogCutShortCountsWhatIsThere) {
 // waits there, after its scan and before its purge, until act() has
 // changed the log and the lock is let go: the race between the scan and
 // the purge, made to happen every time.
-ProgramRun runPausedAfterScan(const E2eBoard& board, const std::function<void()>& act, bool release = true) {
+ProgramRun runPausedAfterScan(const E2eBoard& board, const std::function<void()>& act) {
   int report = ::open(board.dir.at("BBS/QUOR.VEX").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   EXPECT_GE(report, 0);
   EXPECT_EQ(::flock(report, LOCK_EX), 0);
@@ -216,7 +217,7 @@ ProgramRun runPausedAfterScan(const E2eBoard& board, const std::function<void()>
     if (acted || output.find("Writing report to") == std::string::npos) return;
     acted = true;
     act();
-    if (release) ::flock(report, LOCK_UN);
+    ::flock(report, LOCK_UN);
   };
   ProgramRun run = board.run({"/P"}, options);
   EXPECT_TRUE(acted);
@@ -272,9 +273,11 @@ TEST_F(FaultBoard, ThePurgeDropsExactlyWhatTheScanRead) {
 // A mail processor that holds the log open for writing across the purge (a
 // DOS program in an emulator keeps its handle for the whole mail run): the
 // log is neither erased nor replaced, so what it writes afterwards is not
-// lost. While it holds the log the purge waits (ten seconds), then leaves
-// the log whole with the erasing error; once it lets go in time, the purge
-// goes on and keeps what it wrote.
+// lost. While it holds the log the purge waits (the lock's wait, here a
+// short one), then leaves the log whole with the erasing error; once it
+// lets go in time (within the real wait), the purge goes on and keeps what
+// it wrote. The writer opens the log once the report is being written,
+// after the scan and before the purge.
 TEST_F(FaultBoard, ThePurgeNeverTakesTheLogFromAWriterThatHoldsItOpen) {
   ASSERT_EQ(board.run({}).exitCode, 0);
   const std::string report = board.report();
@@ -286,17 +289,20 @@ TEST_F(FaultBoard, ThePurgeNeverTakesTheLogFromAWriterThatHoldsItOpen) {
     board.dir.write("BBS/QUOR.VEX", "");
     int writer = -1;
     std::thread closing;
-    ProgramRun run = runPausedAfterScan(board, [&] {
-      writer = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-      EXPECT_EQ(::write(writer, more.data(), more.size()), static_cast<ssize_t>(more.size()));
-      if (letsGo) {
-        closing = std::thread([&] {
-          std::this_thread::sleep_for(std::chrono::milliseconds(500));
-          ::close(writer);
-          writer = -1;
+    const auto began = std::chrono::steady_clock::now();
+    const StagesRun run =
+        runStagesOn(board, {"/P"}, letsGo ? platform::kLockWait : kShortWait, "Writing report to", [&] {
+          writer = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+          EXPECT_EQ(::write(writer, more.data(), more.size()), static_cast<ssize_t>(more.size()));
+          if (letsGo) {
+            closing = std::thread([&] {
+              std::this_thread::sleep_for(std::chrono::milliseconds(500));
+              ::close(writer);
+              writer = -1;
+            });
+          }
         });
-      }
-    });
+    const auto took = std::chrono::steady_clock::now() - began;
     if (closing.joinable()) closing.join();
     if (writer >= 0) {
       // The mail run goes on writing through the handle it kept.
@@ -305,29 +311,33 @@ TEST_F(FaultBoard, ThePurgeNeverTakesTheLogFromAWriterThatHoldsItOpen) {
     }
     EXPECT_EQ(board.report(), report);
     if (letsGo) {
-      EXPECT_EQ(run.exitCode, 0) << run.output;
-      EXPECT_EQ(run.output, E2eBoard::kBanner + kReading + kProcessing + kWriting + "Keeping " +
-                                std::to_string(more.size()) + " unread bytes in C:\\BBS\\TELEMAIL.LOG\r\n\r\n" +
-                                "Done:  Processed 2 bases.\r\n\r\n");
+      EXPECT_EQ(run.exitCode, ExitCode::Done) << run.output;
+      EXPECT_EQ(run.output, kReading + kProcessing + kWriting + "Keeping " + std::to_string(more.size()) +
+                                " unread bytes in C:\\BBS\\TELEMAIL.LOG\r\n\r\n" + "Done:  Processed 2 bases.\r\n\r\n");
       EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), more);
     } else {
-      EXPECT_EQ(run.exitCode, 6) << run.output;
-      EXPECT_EQ(run.output,
-                E2eBoard::kBanner + kReading + kProcessing + kWriting + ioError("erasing", "C:\\BBS\\TELEMAIL.LOG"));
+      EXPECT_GE(took, kShortWait);  // the writer was waited for
+      EXPECT_EQ(run.exitCode, ExitCode::IoError) << run.output;
+      EXPECT_EQ(run.output, kReading + kProcessing + kWriting + ioError("erasing", "C:\\BBS\\TELEMAIL.LOG"));
       EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), kLog + more + more);
     }
   }
 }
 
 // A run that holds the report and never lets go (wedged on a dead network
-// disk) stops the next one only for the lock's wait of ten seconds.
+// disk) stops the next one only for the lock's wait (here a short one).
 TEST_F(FaultBoard, AReportHeldByAWedgedRunFailsOpeningAfterTheWait) {
   board.dir.write("BBS/QUOR.VEX", "");
-  ProgramRun run = runPausedAfterScan(
-      board, [] {}, false);
-  EXPECT_EQ(run.exitCode, 6);
-  EXPECT_EQ(run.output,
-            E2eBoard::kBanner + kReading + kProcessing + kWriting + ioError("opening", "C:\\BBS\\QUOR.VEX"));
+  const int holder = ::open(board.dir.at("BBS/QUOR.VEX").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  const auto began = std::chrono::steady_clock::now();
+  const StagesRun run = runStagesOn(board, {"/P"}, kShortWait);
+  const auto took = std::chrono::steady_clock::now() - began;
+  ::close(holder);
+  EXPECT_GE(took, kShortWait);  // the holder was waited for
+  EXPECT_EQ(run.exitCode, ExitCode::IoError);
+  EXPECT_EQ(run.output, kReading + kProcessing + kWriting + ioError("opening", "C:\\BBS\\QUOR.VEX"));
   EXPECT_EQ(board.report(), "");
   EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), kLog);
 }

@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/version.h"
 #include "support/e2e_board.h"
+#include "support/in_process_run.h"
 
 namespace qv::test {
 namespace {
@@ -306,17 +308,21 @@ TEST_F(PostedBoard, SerialsNeverRepeatForTheAddressAcrossDirectories) {
 }
 
 // A directory another run holds and never lets go (wedged on a dead network
-// disk) stops the post for the lock's wait of ten seconds, not for ever:
-// the history and the log it holds meanwhile are let go unchanged.
+// disk) stops the post for the lock's wait (here a short one), not for
+// ever: the history and the log it holds meanwhile are let go unchanged.
 TEST_F(PostedBoard, ADirectoryHeldByAWedgedRunFailsOpeningAfterTheWait) {
   const int holder = ::open(inbound.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
   const std::string log = board.dir.read("BBS/TELEMAIL.LOG");
-  const ProgramRun run =
-      board.run({"/P", "--post=" + inbound, "--post-address=2:250/10", "--history=" + board.dir.at("history.db")});
+  const auto began = std::chrono::steady_clock::now();
+  const StagesRun run = runStagesOn(
+      board, {"/P", "--post=" + inbound, "--post-address=2:250/10", "--history=" + board.dir.at("history.db")},
+      kShortWait);
+  const auto took = std::chrono::steady_clock::now() - began;
   ::close(holder);
-  EXPECT_EQ(run.exitCode, 6);
+  EXPECT_GE(took, kShortWait);  // the holder was waited for
+  EXPECT_EQ(run.exitCode, ExitCode::IoError);
   EXPECT_TRUE(run.output.ends_with("\r\n\r\nError opening " + inbound + "\r\n\r\n")) << run.output;
   EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), log);
   EXPECT_TRUE(packetNames(inbound).empty());
