@@ -107,7 +107,7 @@ void readConfigLines(Console& console, const platform::FileSystem& fs, std::stri
   requireIo(console, file.isOpen(), "opening", name);
 
   WithoutByteOrderMark text(file);
-  TextReader reader(text);
+  TextReader reader(text, TextReader::bufferFor(file.size()));
   auto stopOnReadError = [&] {
     if (checkIo(console, !reader.failed(), "reading", kConfigWords)) {
       file.close();

@@ -63,6 +63,16 @@ inline BaseTable dayIndexTable() {
   return withOutsideBases(bases);
 }
 
+// Their indexes, built once: the fuzzer scans many logs a second.
+inline const BaseIndex& scanIndex() {
+  static const BaseIndex index = buildBaseIndex(scanTable());
+  return index;
+}
+inline const BaseIndex& dayIndex() {
+  static const BaseIndex index = buildBaseIndex(dayIndexTable());
+  return index;
+}
+
 struct Outcome {
   WindowPart part;
   std::vector<std::int64_t> counts;  // inbound and outbound of each entry
@@ -109,7 +119,7 @@ inline Outcome frontToBack(const LogAt& log, std::uint64_t start, const MailDate
                            bool wholeLinesOnly = false) {
   const BaseTable bases = scanTable();
   const BaseTable indexed = byDay ? dayIndexTable() : bases;
-  const BaseIndex index = buildBaseIndex(indexed);
+  const BaseIndex& index = byDay ? dayIndex() : scanIndex();
   const WindowRules rules{index, path, to, byDay, bases.entries.size(), wholeLinesOnly};
   test::TextSource source(std::string_view(log.text()).substr(start));
   TextReader reader(source, buffer);
@@ -129,9 +139,9 @@ inline Outcome frontToBack(const LogAt& log, std::uint64_t start, const MailDate
 // two give counting by day.
 inline Outcome carefulByDay(const LogAt& log, std::uint64_t start, const MailDate& to, bool wholeLinesOnly = false) {
   const BaseTable bases = scanTable();
-  const BaseIndex index = buildBaseIndex(bases);
+  const BaseIndex& index = scanIndex();
   test::TextSource source(std::string_view(log.text()).substr(start));
-  TextReader reader(source);
+  TextReader reader(source, TextReader::bufferFor(static_cast<std::int64_t>(log.text().size() - start)));
   TrafficCounts counts(bases.entries.size());
   Outcome outcome;
   WindowPart part =
@@ -150,7 +160,7 @@ inline Outcome inStretches(const LogAt& log, std::uint64_t start, const MailDate
                            bool byDay = false, bool wholeLinesOnly = false) {
   const BaseTable bases = scanTable();
   const BaseTable indexed = byDay ? dayIndexTable() : bases;
-  const BaseIndex index = buildBaseIndex(indexed);
+  const BaseIndex& index = byDay ? dayIndex() : scanIndex();
   const WindowRules rules{index, path, to, byDay, bases.entries.size(), wholeLinesOnly};
   test::TextSource before("what the reader held before");
   TextReader reader(before, readerBuffer);
