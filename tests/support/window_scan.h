@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "bbs/base_table.h"
-#include "line_scan.h"  // beside this header
+#include "daily_scan.h"  // beside this header
+#include "line_scan.h"   // beside this header
 #include "log/base_index.h"
-#include "log/daily_scan.h"
 #include "log/day_book.h"
 #include "log/stretch_scan.h"
 #include "log/window_lines.h"
