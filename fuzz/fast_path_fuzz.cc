@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/fuzz_check.h"
 #include "tests/support/line_scan.h"
@@ -29,13 +30,18 @@ qv::BaseTable fuzzTable() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  static constexpr std::size_t kBuffers[] = {1, 7, 64, 65, 128, 300, 4096, qv::TextReader::kDefaultBuffer};
-  const std::size_t buffer = kBuffers[data[0] % std::size(kBuffers)];
+  // The last: the whole log in one buffer, as the default one holds it.
+  static constexpr std::size_t kBuffers[] = {1, 7, 64, 65, 128, 300, 4096, 0};
   const std::string_view log(reinterpret_cast<const char*>(data) + 1, size - 1);
+  std::size_t buffer = kBuffers[data[0] % std::size(kBuffers)];
+  if (buffer == 0) buffer = qv::TextReader::bufferFor(static_cast<std::int64_t>(log.size()));
+  // The table, its index and the paths this processor runs are the same for every input.
   static const qv::BaseTable table = fuzzTable();
-  const qv::test::LogTally careful = qv::test::tallyLog(log, table, qv::FastPath::Off, buffer);
-  for (qv::FastPath path : qv::test::runnablePaths()) {
-    FUZZ_CHECK(qv::test::tallyLog(log, table, path, buffer) == careful);
+  static const qv::BaseIndex index = qv::buildBaseIndex(table);
+  static const std::vector<qv::FastPath> paths = qv::test::runnablePaths();
+  const qv::test::LogTally careful = qv::test::tallyLog(log, table, index, qv::FastPath::Off, buffer);
+  for (qv::FastPath path : paths) {
+    FUZZ_CHECK(qv::test::tallyLog(log, table, index, path, buffer) == careful);
   }
   return 0;
 }

@@ -18,11 +18,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint64_t length = log.text().size();
   const std::uint64_t before = length * data[2] / 255;
   const std::uint64_t end = before + (length - before) * data[3] / 255;
-  qv::BaseTable board = qv::test::tableOf({"ABC", "NET", "ABC"});
-  board.unselected.push_back({qv::ShortText<8>("NOBASE"), 7, true});
+  // The board and the fast path this processor runs best are the same for every input.
+  static const qv::BaseTable board = [] {
+    qv::BaseTable table = qv::test::tableOf({"ABC", "NET", "ABC"});
+    table.unselected.push_back({qv::ShortText<8>("NOBASE"), 7, true});
+    return table;
+  }();
+  static const qv::FastPath best = qv::test::runnablePaths().back();
   const qv::history::PassResult earlier =
       qv::history::passOverLog(log, 0, before, qv::HeaderDate{}, [](const auto&, const auto&) {});
-  const qv::FastPath path = data[4] % 2 == 0 ? qv::FastPath::Off : qv::test::runnablePaths().back();
+  const qv::FastPath path = data[4] % 2 == 0 ? qv::FastPath::Off : best;
   FUZZ_CHECK(qv::test::quickPass(log, earlier.end, end, earlier.section, board, plan, path) ==
              qv::test::carefulPass(log, earlier.end, end, earlier.section));
   return 0;

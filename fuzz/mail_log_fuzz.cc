@@ -12,6 +12,7 @@
 #include "fuzz/fuzz_check.h"
 #include "log/mail_log_format.h"
 #include "log/traffic_tally.h"
+#include "tests/support/line_tally.h"
 #include "text/text_ops.h"
 
 namespace {
@@ -87,7 +88,7 @@ void checkTraffic(std::string_view line) {
   bases.entries[1].fileName = name;
   bases.entries[2].fileName = name;
   if (name == "OTHER") return;
-  qv::tallyTrafficLine(bases, line);
+  qv::test::tallyTrafficLine(bases, line);
   FUZZ_CHECK(bases.entries[0].inbound == 0 && bases.entries[0].outbound == 0);
   FUZZ_CHECK(bases.entries[2].inbound == 0 && bases.entries[2].outbound == 0);
   const qv::BaseEntry& hit = bases.entries[1];

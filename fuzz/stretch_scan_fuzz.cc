@@ -20,12 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                           static_cast<std::uint8_t>(1 + data[3] % 28), 95};
   const bool lines = data[3] >= 128;
   const qv::test::LogAt log(std::string(reinterpret_cast<const char*>(data) + 4, size - 4));
-  const qv::FastPath path = qv::test::runnablePaths().back();
-  constexpr std::size_t kBuffer = qv::TextReader::kDefaultBuffer;
-  const qv::test::Outcome whole = qv::test::frontToBack(log, 0, to, path, kBuffer, false, lines);
-  FUZZ_CHECK(qv::test::inStretches(log, 0, to, path, plan, kBuffer, false, lines).describe() == whole.describe());
+  static const qv::FastPath path = qv::test::runnablePaths().back();  // the same for every input
+  // The whole log in one buffer, as the default one holds it.
+  const std::size_t buffer = qv::TextReader::bufferFor(static_cast<std::int64_t>(log.text().size()));
+  const qv::test::Outcome whole = qv::test::frontToBack(log, 0, to, path, buffer, false, lines);
+  FUZZ_CHECK(qv::test::inStretches(log, 0, to, path, plan, buffer, false, lines).describe() == whole.describe());
   const std::string careful = qv::test::carefulByDay(log, 0, to, lines).describe();
-  FUZZ_CHECK(qv::test::frontToBack(log, 0, to, path, kBuffer, true, lines).describe() == careful);
-  FUZZ_CHECK(qv::test::inStretches(log, 0, to, path, plan, kBuffer, true, lines).describe() == careful);
+  FUZZ_CHECK(qv::test::frontToBack(log, 0, to, path, buffer, true, lines).describe() == careful);
+  FUZZ_CHECK(qv::test::inStretches(log, 0, to, path, plan, buffer, true, lines).describe() == careful);
   return 0;
 }

@@ -116,7 +116,7 @@ ExitCode runStages(Console& console, const platform::FileSystem& fs, const Comma
     // A public echo gets plain names: colour codes are the board's own.
     const std::string plain =
         settings.stripColor ? report : formatReport(board.bbsName, scan.period, withPlainNames(scan.counted), sections);
-    postReport(console, extensions.post, board.bbsName, plain, now);
+    postReport(console, extensions.post, board.bbsName, plain, now, fs.lockWait());
   }
 
   if (ledger) {

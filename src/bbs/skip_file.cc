@@ -19,7 +19,7 @@ SkipList loadSkipList(Console& console, const platform::FileSystem& fs, std::str
   requireIo(console, file.isOpen(), "opening", skipPath);
 
   WithoutByteOrderMark text(file);
-  TextReader reader(text);
+  TextReader reader(text, TextReader::bufferFor(file.size()));
   while (!reader.atEnd()) {
     ShortText<8> entry = readConfigLine(reader);
     requireIo(console, !reader.failed(), "reading", skipPath);

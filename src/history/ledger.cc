@@ -197,7 +197,6 @@ class SqliteLedgerRun final : public LedgerRun {
   }
 
   std::uint64_t bytesAdded() const override { return pass_.end - start_; }
-  std::uint64_t recordedEnd() const override { return pass_.end; }
 
   // The STATUS.DAT path of the board the ledger belongs to.
   const std::string& ownerPath() const { return ownerPath_; }

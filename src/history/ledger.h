@@ -66,9 +66,8 @@ class LedgerRun {
   // commit ends the run with IoError, the ledger as it was.
   virtual void commit(Console& console, std::uint64_t purgedTo) = 0;
 
-  // Bytes of the log added to by this run, and where it stopped.
+  // Bytes of the log added to by this run.
   virtual std::uint64_t bytesAdded() const = 0;
-  virtual std::uint64_t recordedEnd() const = 0;
 };
 
 }  // namespace qv::history

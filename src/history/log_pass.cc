@@ -67,7 +67,7 @@ PassResult passOverLog(const PositionedSource& log, std::uint64_t from, std::uin
   PassResult result{.end = from, .lines = 0, .section = section, .failed = false};
   if (size <= from) return result;
   BoundedSource source(log, from, size);
-  TextReader reader(source);
+  TextReader reader(source, TextReader::bufferFor(static_cast<std::int64_t>(size - from)));
   SectionCounts counts;
   auto flush = [&] {
     if (!counts.empty()) sink(isoDate(result.section.numbers()), counts);
@@ -203,7 +203,7 @@ PassResult passOverLogQuickly(const PositionedSource& log, std::uint64_t from, s
     SectionBook book(indexed, section, sink);
     TrafficCounts counts(indexed.entries.size());
     BoundedSource source(lines, from, *wholeEnd);
-    TextReader reader(source);
+    TextReader reader(source, TextReader::bufferFor(static_cast<std::int64_t>(*wholeEnd - from)));
     WindowPart part;
     if (worthStretches(plan, *wholeEnd - from)) {
       part = scanWindowInStretches(lines, from, plan, counts, rules, section.month, reader, &book);

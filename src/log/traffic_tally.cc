@@ -4,13 +4,6 @@
 
 namespace qv {
 
-std::size_t lookupBase(const BaseTable& bases, std::string_view name) {
-  for (std::size_t i = 0; i < bases.entries.size(); ++i) {
-    if (bases.entries[i].fileName.view() == name) return i + 1;
-  }
-  return 0;
-}
-
 std::optional<std::uint16_t> parseLineCount(std::string_view text) {
   constexpr std::uint32_t kLargest = grammar::kLargestCount;
   std::size_t i = 0;
@@ -32,16 +25,6 @@ std::optional<std::uint16_t> parseLineCount(std::string_view text) {
 std::optional<std::uint16_t> lineCount(const TrafficLine& traffic) {
   if (traffic.direction == TrafficDirection::None) return std::nullopt;
   return parseLineCount(traffic.count);
-}
-
-void tallyTrafficLine(BaseTable& bases, std::string_view line) {
-  std::optional<TrafficLine> traffic = splitTrafficLine(line);
-  if (!traffic || traffic->direction == TrafficDirection::None) return;
-  const std::size_t entry = lookupBase(bases, traffic->name);
-  const std::optional<std::uint16_t> count = lineCount(*traffic);
-  if (entry == 0 || !count) return;
-  BaseEntry& base = bases.entries[entry - 1];
-  (traffic->direction == TrafficDirection::Inbound ? base.inbound : base.outbound) += *count;
 }
 
 void TrafficCounts::addTo(TrafficCounts& into) const {

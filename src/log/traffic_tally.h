@@ -14,10 +14,6 @@
 
 namespace qv {
 
-// Entry number (from 1) of the first base whose file name is exactly name,
-// case included; 0 when there is none.
-std::size_t lookupBase(const BaseTable& bases, std::string_view name);
-
 // A line's count text as a message count: leading blanks, an optional sign,
 // one or more digits and nothing after them. A count outside 0 to
 // grammar::kLargestCount (a minus with a non-zero value, or a larger
@@ -27,11 +23,6 @@ std::optional<std::uint16_t> parseLineCount(std::string_view text);
 // The count a traffic line moves: none without a direction or a readable
 // count.
 std::optional<std::uint16_t> lineCount(const TrafficLine& traffic);
-
-// Adds the count of one log line (not a date header) to the inbound or the
-// outbound counter of the base it names; a line that names no base of the
-// table, has no direction or no readable count changes nothing.
-void tallyTrafficLine(BaseTable& bases, std::string_view line);
 
 // What a scan of the log counts, before it goes into the base table: the
 // inbound and outbound messages of each entry. Row 0 takes the lines that

@@ -9,6 +9,7 @@
 // database engine opens by its host path (history/sqlite_db).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -34,6 +35,11 @@ enum ListResult : int {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
+
+  // How long a run waits for a lock another run holds (the report's, the
+  // log's directory's, a spool directory's) or for a writer to let go of
+  // the log before the purge.
+  virtual std::chrono::milliseconds lockWait() const { return kLockWait; }
 
   // True when path names an existing file: not a directory (links followed).
   virtual bool fileExists(std::string_view path) const = 0;
@@ -70,7 +76,7 @@ class FileSystem {
   virtual HostFile create(std::string_view path) const = 0;
   // Holds the directory path lies in for this process alone until the file
   // given is closed, so that runs purging one log take turns. Waits up to
-  // kLockWait for another holder and gives nothing when it stayed; a closed
+  // lockWait() for another holder and gives nothing when it stayed; a closed
   // file when the directory cannot be held (no locks there).
   virtual std::optional<HostFile> lockDirectoryOf(std::string_view path) const = 0;
   // Drops the bytes before from of the plain file at path, provided it is
@@ -80,7 +86,7 @@ class FileSystem {
   // replaced, atomically, by a file of the same permissions and owner
   // holding exactly the bytes from from on. A file another process holds
   // open for writing is never erased or replaced: that is waited out for up
-  // to kLockWait, and one that opens it meanwhile gets it back whole. Gives
+  // to lockWait(), and one that opens it meanwhile gets it back whole. Gives
   // the number of bytes kept, or -1 when the file was left as it was.
   virtual std::int64_t dropFront(std::string_view path, const HostFile& old, std::uint64_t from) const = 0;
 

@@ -16,6 +16,8 @@ namespace qv::platform {
 // How long a run waits for a file another run holds before it gives up: a
 // run appends its report or purges its log in well under a second, so a
 // holder this slow is wedged, and waiting on would hang every later run.
+// Every wait for a lock is this one unless the file system was given
+// another (FileSystem::lockWait).
 inline constexpr std::chrono::seconds kLockWait{10};
 
 // Which file a name stood for: the same host file under any of its names,

@@ -212,19 +212,19 @@ const TemporaryName kBesideLog{.prefix = ".quorvex-", .suffix = "-", .counted = 
 // replaced. A read lease (fcntl F_SETLEASE, F_RDLCK) is granted only while
 // no process has the file open for writing, and whoever opens it for
 // writing meanwhile is held back until it is let go; such an open shows as
-// a lease being broken. Taking it is retried for up to kLockWait. It needs
+// a lease being broken. Taking it is retried for up to the wait given. It needs
 // the file to be this user's (or CAP_LEASE) on a file system with leases;
 // where it cannot be had, the log is left whole.
 class WriterFence {
  public:
-  explicit WriterFence(int fd) : fd_(fd) {
+  WriterFence(int fd, std::chrono::milliseconds wait) : fd_(fd) {
     // A lease being broken is told by SIGIO, which would end the run: it is
     // asked for by F_GETLEASE instead.
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     ::sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGIO, &ignore, &saved_);
-    const auto until = std::chrono::steady_clock::now() + kLockWait;
+    const auto until = std::chrono::steady_clock::now() + wait;
     while (!(held_ = ::fcntl(fd_, F_SETLEASE, F_RDLCK) == 0) && errno == EAGAIN &&
            std::chrono::steady_clock::now() < until) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -294,8 +294,9 @@ static DosPath resolveDos(const DriveMap& drives, char currentDrive, const std::
   return result;
 }
 
-PosixFileSystem::PosixFileSystem(DriveMap drives, std::string hostCwd, std::string hostPath)
-    : drives_(std::move(drives)), hostCwd_(std::move(hostCwd)), hostPathVar_(std::move(hostPath)) {
+PosixFileSystem::PosixFileSystem(DriveMap drives, std::string hostCwd, std::string hostPath,
+                                 std::chrono::milliseconds lockWait)
+    : drives_(std::move(drives)), hostCwd_(std::move(hostCwd)), hostPathVar_(std::move(hostPath)), lockWait_(lockWait) {
   // The working directory comes resolved from the host; a drive root may
   // lie behind a symbolic link (an emulator's directory linked into the
   // home directory), so both are compared resolved.
@@ -425,7 +426,7 @@ std::optional<HostFile> PosixFileSystem::lockDirectoryOf(std::string_view path) 
   if (host.empty()) return HostFile();
   HostFile dir(::open(parentOf(host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir.isOpen()) return HostFile();
-  if (!dir.lockExclusive()) return std::nullopt;
+  if (!dir.lockExclusive(lockWait_)) return std::nullopt;
   return dir;
 }
 
@@ -440,7 +441,7 @@ std::int64_t PosixFileSystem::dropFront(std::string_view path, const HostFile& o
   const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
   if (from > size) return -1;  // cut short meanwhile: not the file that was read
   // Nobody writes to the log from here on: the size read below is its end.
-  const WriterFence fence(old.descriptor());
+  const WriterFence fence(old.descriptor(), lockWait_);
   if (!fence.held()) return -1;
   const std::int64_t end = old.size();
   if (end < 0 || from > static_cast<std::uint64_t>(end)) return -1;

@@ -1,6 +1,7 @@
 // The DOS file system on a POSIX host. See file_system.h for the contract.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,10 +17,14 @@ class PosixFileSystem final : public FileSystem {
   // hostCwd is the host's absolute working directory, hostPath the host's
   // PATH value. The current drive is the mapped drive whose root is the
   // longest whole-component prefix of hostCwd, both taken with every
-  // symbolic link resolved; ok() is false when none is.
-  PosixFileSystem(DriveMap drives, std::string hostCwd, std::string hostPath);
+  // symbolic link resolved; ok() is false when none is. lockWait bounds
+  // every wait for a lock (see FileSystem::lockWait).
+  PosixFileSystem(DriveMap drives, std::string hostCwd, std::string hostPath,
+                  std::chrono::milliseconds lockWait = kLockWait);
 
   bool ok() const { return currentDrive_ != 0; }
+
+  std::chrono::milliseconds lockWait() const override { return lockWait_; }
 
   bool fileExists(std::string_view path) const override;
   int findFirst(std::string_view pattern) const override;
@@ -47,6 +52,7 @@ class PosixFileSystem final : public FileSystem {
   DriveMap drives_;
   std::string hostCwd_;
   std::string hostPathVar_;
+  std::chrono::milliseconds lockWait_;
   char currentDrive_ = 0;                  // 'A'..'Z', 0 when the cwd is on no drive
   std::string currentDirParts_;            // components below the drive root, '\'-joined
   mutable std::vector<FileId> readFiles_;  // every file opened for reading, never written

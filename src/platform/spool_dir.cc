@@ -33,11 +33,11 @@ bool renameNoReplace(int dirFd, const char* from, const char* to) {
 
 SpoolDir::~SpoolDir() = default;  // the hold ends with the descriptor
 
-SpoolDir::Hold SpoolDir::hold(const std::string& dir) {
+SpoolDir::Hold SpoolDir::hold(const std::string& dir, std::chrono::milliseconds wait) {
   if (held_.isOpen() || dir.empty()) return Hold::Unusable;
   HostFile opened(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!opened.isOpen()) return Hold::Unusable;
-  if (!opened.lockExclusive()) return Hold::Busy;
+  if (!opened.lockExclusive(wait)) return Hold::Busy;
   held_ = std::move(opened);
   dir_ = dir.back() == '/' ? dir : dir + "/";
   // Half-written packets of runs killed while they posted: no run holds

@@ -6,6 +6,7 @@
 // runs (the last serial number used) are kept in such a directory too.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,11 +25,11 @@ class SpoolDir {
   enum class Hold {
     Held,
     Unusable,  // not a directory that can be opened
-    Busy,      // another run held it all of kLockWait
+    Busy,      // another run held it all of wait
   };
   // Opens the directory at dir (a host path) and waits until no other run
-  // holds it, at most kLockWait: a run that holds it longer is wedged.
-  Hold hold(const std::string& dir);
+  // holds it, at most wait: a run that holds it longer is wedged.
+  Hold hold(const std::string& dir, std::chrono::milliseconds wait = kLockWait);
 
   // The host path of name inside the directory.
   std::string pathOf(std::string_view name) const;

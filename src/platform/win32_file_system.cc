@@ -224,9 +224,9 @@ bool putInPlace(const std::wstring& aside, const std::wstring& host) {
 // The purge's writer fence: the log opened sharing reading alone, which
 // Windows refuses while another process has it open for writing and which,
 // once had, keeps any from opening it so. A writer is waited out for up to
-// kLockWait; nothing when one still has it open then.
-std::unique_ptr<void, decltype(&::CloseHandle)> fenceWriters(const std::wstring& path) {
-  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+// wait; nothing when one still has it open then.
+std::unique_ptr<void, decltype(&::CloseHandle)> fenceWriters(const std::wstring& path, std::chrono::milliseconds wait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
   while (true) {
     HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -427,7 +427,7 @@ FilePlace Win32FileSystem::placeOf(std::string_view path) const {
 std::optional<HostFile> Win32FileSystem::lockDirectoryOf(std::string_view path) const {
   const std::string host = hostPath(path);
   if (host.empty()) return HostFile();
-  return win32::holdDirectory(wide(parentOf(host)), kLockWait);
+  return win32::holdDirectory(wide(parentOf(host)), lockWait());
 }
 
 std::int64_t Win32FileSystem::dropFront(std::string_view path, const HostFile& old, std::uint64_t from) const {
@@ -441,7 +441,7 @@ std::int64_t Win32FileSystem::dropFront(std::string_view path, const HostFile& o
   const bool erase = from == size;
   // No process may write the log while it is erased or replaced: its lines
   // would go to a file about to vanish. The fence is held to the end.
-  const auto fence = fenceWriters(hostWide);
+  const auto fence = fenceWriters(hostWide, lockWait());
   if (!fence || !isSame(fence.get(), expected)) return -1;
   auto isExpected = [&](const std::wstring& name) {
     const std::optional<BY_HANDLE_FILE_INFORMATION> now = entryAt(name);

@@ -25,7 +25,7 @@ std::wstring wide(const std::string& host) { return win32::longPath(win32::wideF
 
 SpoolDir::~SpoolDir() = default;  // the hold ends with the lock file
 
-SpoolDir::Hold SpoolDir::hold(const std::string& dir) {
+SpoolDir::Hold SpoolDir::hold(const std::string& dir, std::chrono::milliseconds wait) {
   if (held_.isOpen() || dir.empty()) return Hold::Unusable;
   HANDLE dirHandle =
       ::CreateFileW(wide(dir).c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -38,7 +38,7 @@ SpoolDir::Hold SpoolDir::hold(const std::string& dir) {
   }
   HostFile listing(win32::descriptorFor(dirHandle, _O_RDONLY));
   if (!listing.isOpen()) return Hold::Unusable;
-  std::optional<HostFile> lock = win32::holdDirectory(wide(dir), kLockWait);
+  std::optional<HostFile> lock = win32::holdDirectory(wide(dir), wait);
   if (!lock) return Hold::Busy;
   if (!lock->isOpen()) return Hold::Unusable;
   held_ = std::move(*lock);

@@ -44,18 +44,19 @@ std::uint32_t lastSerial(const platform::SpoolDir& dir, std::string_view name) {
 }  // namespace
 
 std::string placeReportPacket(Console& console, const fidonet::PostSettings& settings, std::string_view boardName,
-                              std::string_view report, const platform::LocalTime& now) {
+                              std::string_view report, const platform::LocalTime& now,
+                              std::chrono::milliseconds lockWait) {
   const fidonet::ReportPost post = fidonet::resolvePost(settings, boardName);
   const auto parts = fidonet::splitIntoMessages(post, fidonet::messageLines(report), tableHeading());
 
   platform::SpoolDir spool;
-  const platform::SpoolDir::Hold held = spool.hold(settings.dir);
+  const platform::SpoolDir::Hold held = spool.hold(settings.dir, lockWait);
   requireIo(console, held != platform::SpoolDir::Hold::Busy, "opening", settings.dir);
   requireIo(console, held == platform::SpoolDir::Hold::Held, "writing", settings.dir);
   const std::string stateDir = platform::userStateDir();
   platform::SpoolDir state;
   const platform::SpoolDir::Hold stateHeld =
-      platform::makeDirectories(stateDir) ? state.hold(stateDir) : platform::SpoolDir::Hold::Unusable;
+      platform::makeDirectories(stateDir) ? state.hold(stateDir, lockWait) : platform::SpoolDir::Hold::Unusable;
   requireIo(console, stateHeld != platform::SpoolDir::Hold::Busy, "opening", stateDir);
   requireIo(console, stateHeld == platform::SpoolDir::Hold::Held, "writing",
             stateDir.empty() ? std::string(kUserSerialNote) : stateDir + "/" + std::string(kUserSerialNote));
@@ -78,8 +79,8 @@ std::string placeReportPacket(Console& console, const fidonet::PostSettings& set
 }
 
 void postReport(Console& console, const fidonet::PostSettings& settings, std::string_view boardName,
-                std::string_view report, const platform::LocalTime& now) {
-  printPosted(console, placeReportPacket(console, settings, boardName, report, now), settings.dir);
+                std::string_view report, const platform::LocalTime& now, std::chrono::milliseconds lockWait) {
+  printPosted(console, placeReportPacket(console, settings, boardName, report, now, lockWait), settings.dir);
 }
 
 }  // namespace qv

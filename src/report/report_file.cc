@@ -46,7 +46,7 @@ ReportFile openReportFile(Console& console, const platform::FileSystem& fs, std:
   file = fs.fileExists(reportPath) ? fs.openAppend(reportPath) : fs.create(reportPath);
   // A run that holds the report past the lock's wait is wedged: this one
   // gives up rather than hang every run after it.
-  bool ok = file.isOpen() && file.lockExclusive() && cutAtEndOfTextMark(file);
+  bool ok = file.isOpen() && file.lockExclusive(fs.lockWait()) && cutAtEndOfTextMark(file);
   if (!ok) file = platform::HostFile();  // nothing stays open after a failed open
   requireIo(console, ok, "opening", report.path);
   return report;

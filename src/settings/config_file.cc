@@ -111,7 +111,7 @@ Outcome<void> readConfigLines(Console& console, const platform::FileSystem& fs, 
   requireIo(console, file.isOpen(), "opening", name);
 
   WithoutByteOrderMark text(file);
-  TextReader reader(text);
+  TextReader reader(text, TextReader::bufferFor(file.size()));
   auto stopOnReadError = [&] {
     if (checkIo(console, !reader.failed(), "reading", kConfigWords)) {
       file.close();

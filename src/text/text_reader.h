@@ -28,6 +28,15 @@ class TextReader {
 
   explicit TextReader(ByteSource& source, std::size_t bufferSize = kDefaultBuffer);
 
+  // A buffer for a text of about bytes bytes (negative: not known): the
+  // default one, or one that holds the whole text where that is smaller. A
+  // short file (a configuration file, a night's log) is read alike either
+  // way, without the pages of a large buffer to allocate and fill.
+  static std::size_t bufferFor(std::int64_t bytes) {
+    return bytes >= 0 && static_cast<std::uint64_t>(bytes) < kDefaultBuffer ? static_cast<std::size_t>(bytes) + 1
+                                                                            : kDefaultBuffer;
+  }
+
   // True when no character is left or the next one is Ctrl-Z. A failed read
   // also ends the text; failed() then says so.
   bool atEnd();

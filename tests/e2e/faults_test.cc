@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "support/e2e_board.h"
+#include "support/in_process_run.h"
 
 #ifdef _WIN32
 #include "platform/host_file.h"
@@ -335,10 +336,15 @@ TEST_F(FaultBoard, ThePurgeDropsExactlyWhatTheScanRead) {
 // A mail processor that holds the log open for writing across the purge (a
 // DOS program in an emulator keeps its handle for the whole mail run): the
 // log is neither erased nor replaced, so what it writes afterwards is not
-// lost. While it holds the log the purge waits (ten seconds), then leaves
-// the log whole with the erasing error; once it lets go in time, the purge
-// goes on and keeps what it wrote.
+// lost. While it holds the log the purge waits (the lock's wait, here a
+// short one), then leaves the log whole with the erasing error; once it
+// lets go in time (within the real wait), the purge goes on and keeps what
+// it wrote. The writer opens the log once the report is being written,
+// after the scan and before the purge.
 TEST_F(FaultBoard, ThePurgeNeverTakesTheLogFromAWriterThatHoldsItOpen) {
+#ifdef _WIN32
+  // Under wine the program itself runs: the stages in-process need the
+  // POSIX file system.
   ASSERT_EQ(board.run({}).exitCode, 0);
   const std::string report = board.report();
   const std::string log = board.dir.at("BBS/TELEMAIL.LOG");
@@ -380,11 +386,59 @@ TEST_F(FaultBoard, ThePurgeNeverTakesTheLogFromAWriterThatHoldsItOpen) {
       EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), kLog + more + more);
     }
   }
+#else
+  ASSERT_EQ(board.run({}).exitCode, 0);
+  const std::string report = board.report();
+  const std::string log = board.dir.at("BBS/TELEMAIL.LOG");
+  const std::string more = "  Inbound  (FIDOSYS) - 77 of 77 messages tossed\r\n";
+  for (const bool letsGo : {false, true}) {
+    SCOPED_TRACE(letsGo ? "the writer lets go during the wait" : "the writer holds on");
+    board.writeLog(kLog);
+    board.dir.write("BBS/QUOR.VEX", "");
+    int writer = -1;
+    std::thread closing;
+    const auto began = std::chrono::steady_clock::now();
+    const StagesRun run =
+        runStagesOn(board, {"/P"}, letsGo ? platform::kLockWait : kShortWait, "Writing report to", [&] {
+          writer = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+          EXPECT_EQ(writeAll(writer, more), static_cast<long>(more.size()));
+          if (letsGo) {
+            closing = std::thread([&] {
+              std::this_thread::sleep_for(std::chrono::milliseconds(500));
+              ::close(writer);
+              writer = -1;
+            });
+          }
+        });
+    const auto took = std::chrono::steady_clock::now() - began;
+    if (closing.joinable()) closing.join();
+    if (writer >= 0) {
+      // The mail run goes on writing through the handle it kept.
+      EXPECT_EQ(writeAll(writer, more), static_cast<long>(more.size()));
+      ::close(writer);
+    }
+    EXPECT_EQ(board.report(), report);
+    if (letsGo) {
+      EXPECT_EQ(run.exitCode, ExitCode::Done) << run.output;
+      EXPECT_EQ(run.output, kReading + kProcessing + kWriting + "Keeping " + std::to_string(more.size()) +
+                                " unread bytes in C:\\BBS\\TELEMAIL.LOG\r\n\r\n" + "Done:  Processed 2 bases.\r\n\r\n");
+      EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), more);
+    } else {
+      EXPECT_GE(took, kShortWait);  // the writer was waited for
+      EXPECT_EQ(run.exitCode, ExitCode::IoError) << run.output;
+      EXPECT_EQ(run.output, kReading + kProcessing + kWriting + ioError("erasing", "C:\\BBS\\TELEMAIL.LOG"));
+      EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), kLog + more + more);
+    }
+  }
+#endif
 }
 
 // A run that holds the report and never lets go (wedged on a dead network
-// disk) stops the next one only for the lock's wait of ten seconds.
+// disk) stops the next one only for the lock's wait (here a short one).
 TEST_F(FaultBoard, AReportHeldByAWedgedRunFailsOpeningAfterTheWait) {
+#ifdef _WIN32
+  // Under wine the program itself runs: the stages in-process need the
+  // POSIX file system.
   board.dir.write("BBS/QUOR.VEX", "");
   ProgramRun run = runPausedAfterScan(
       board, [] {}, false);
@@ -393,6 +447,21 @@ TEST_F(FaultBoard, AReportHeldByAWedgedRunFailsOpeningAfterTheWait) {
             E2eBoard::kBanner + kReading + kProcessing + kWriting + ioError("opening", "C:\\BBS\\QUOR.VEX"));
   EXPECT_EQ(board.report(), "");
   EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), kLog);
+#else
+  board.dir.write("BBS/QUOR.VEX", "");
+  const int holder = ::open(board.dir.at("BBS/QUOR.VEX").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  const auto began = std::chrono::steady_clock::now();
+  const StagesRun run = runStagesOn(board, {"/P"}, kShortWait);
+  const auto took = std::chrono::steady_clock::now() - began;
+  ::close(holder);
+  EXPECT_GE(took, kShortWait);  // the holder was waited for
+  EXPECT_EQ(run.exitCode, ExitCode::IoError);
+  EXPECT_EQ(run.output, kReading + kProcessing + kWriting + ioError("opening", "C:\\BBS\\QUOR.VEX"));
+  EXPECT_EQ(board.report(), "");
+  EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), kLog);
+#endif
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 
 #include "platform/win32_host.h"
 #endif
+#include "support/in_process_run.h"
 
 namespace qv::test {
 namespace {
@@ -339,8 +341,8 @@ TEST_F(PostedBoard, SerialsNeverRepeatForTheAddressAcrossDirectories) {
 }
 
 // A directory another run holds and never lets go (wedged on a dead network
-// disk) stops the post for the lock's wait of ten seconds, not for ever:
-// the history and the log it holds meanwhile are let go unchanged.
+// disk) stops the post for the lock's wait (here a short one), not for
+// ever: the history and the log it holds meanwhile are let go unchanged.
 TEST_F(PostedBoard, ADirectoryHeldByAWedgedRunFailsOpeningAfterTheWait) {
 #ifdef _WIN32
   // The Windows build holds a directory by a lock file of its own, named
@@ -354,15 +356,24 @@ TEST_F(PostedBoard, ADirectoryHeldByAWedgedRunFailsOpeningAfterTheWait) {
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
 #endif
   const std::string log = board.dir.read("BBS/TELEMAIL.LOG");
+#ifdef _WIN32
+  // The program itself, under wine: its post waits the whole lock wait.
   const ProgramRun run =
       board.run({"/P", "--post=" + inbound, "--post-address=2:250/10", "--history=" + board.dir.at("history.db")});
-#ifdef _WIN32
   holder->close();
-#else
-  ::close(holder);
-#endif
   EXPECT_EQ(run.exitCode, 6);
   EXPECT_TRUE(run.output.ends_with("\r\n\r\nError opening " + board.shown(inbound) + "\r\n\r\n")) << run.output;
+#else
+  const auto began = std::chrono::steady_clock::now();
+  const StagesRun run = runStagesOn(
+      board, {"/P", "--post=" + inbound, "--post-address=2:250/10", "--history=" + board.dir.at("history.db")},
+      kShortWait);
+  const auto took = std::chrono::steady_clock::now() - began;
+  ::close(holder);
+  EXPECT_GE(took, kShortWait);  // the holder was waited for
+  EXPECT_EQ(run.exitCode, ExitCode::IoError);
+  EXPECT_TRUE(run.output.ends_with("\r\n\r\nError opening " + inbound + "\r\n\r\n")) << run.output;
+#endif
   EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), log);
   EXPECT_TRUE(packetNames(inbound).empty());
   // The history was let go with nothing of the run in it: a look finds no run.

@@ -7,10 +7,13 @@
 
 #include "log/traffic_tally.h"
 #include "support/draw.h"
+#include "support/line_tally.h"
 #include "support/log_builders.h"
 
 namespace qv {
 namespace {
+
+using test::lookupBase;  // the table walked: the reference
 
 using test::tableOf;
 

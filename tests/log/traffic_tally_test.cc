@@ -6,8 +6,13 @@
 #include <limits>
 #include <string>
 
+#include "support/line_tally.h"
+
 namespace qv {
 namespace {
+
+using test::lookupBase;
+using test::tallyTrafficLine;
 
 BaseTable tableOf(std::initializer_list<std::string_view> names) {
   BaseTable table;

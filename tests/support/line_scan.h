@@ -68,10 +68,10 @@ class HeaderList final : public LineSink {
 // kind first wherever it can, then the line it stops in front of the
 // careful way (with FastPath::Off every line the careful way). The reader's
 // buffer is bufferSize bytes, and the log comes in reads of chunk bytes.
-inline LogTally tallyLog(std::string_view log, const BaseTable& bases, FastPath path,
+// index is bases' (built once by a caller that tallies many logs).
+inline LogTally tallyLog(std::string_view log, const BaseTable& bases, const BaseIndex& index, FastPath path,
                          std::size_t bufferSize = TextReader::kDefaultBuffer,
                          std::size_t chunk = std::size_t{1} << 20) {
-  const BaseIndex index = buildBaseIndex(bases);
   TextSource source(log, chunk);
   TextReader reader(source, bufferSize);
   LogTally tally;
@@ -104,6 +104,12 @@ inline LogTally tallyLog(std::string_view log, const BaseTable& bases, FastPath 
 
 // The fast paths this processor runs, Off (the careful way) first; the
 // scalar way runs everywhere.
+inline LogTally tallyLog(std::string_view log, const BaseTable& bases, FastPath path,
+                         std::size_t bufferSize = TextReader::kDefaultBuffer,
+                         std::size_t chunk = std::size_t{1} << 20) {
+  return tallyLog(log, bases, buildBaseIndex(bases), path, bufferSize, chunk);
+}
+
 inline std::vector<FastPath> runnablePaths() {
   std::vector<FastPath> paths;
   for (FastPath path :

@@ -15,9 +15,9 @@
 
 #include "bbs/base_table.h"
 #include "bbs/board_records.h"
-#include "line_scan.h"  // beside this header
+#include "daily_scan.h"  // beside this header
+#include "line_scan.h"   // beside this header
 #include "log/base_index.h"
-#include "log/daily_scan.h"
 #include "log/day_book.h"
 #include "log/stretch_scan.h"
 #include "log/window_lines.h"
@@ -62,6 +62,16 @@ inline BaseTable dayIndexTable() {
   bases.unselected.push_back({ShortText<8>("NOBASE"), 7, true, "No base", kEchoMailBase});
   bases.unselected.push_back({ShortText<8>("abc"), 8, false, "Abc", kNetMailBase});
   return withOutsideBases(bases);
+}
+
+// Their indexes, built once: the fuzzer scans many logs a second.
+inline const BaseIndex& scanIndex() {
+  static const BaseIndex index = buildBaseIndex(scanTable());
+  return index;
+}
+inline const BaseIndex& dayIndex() {
+  static const BaseIndex index = buildBaseIndex(dayIndexTable());
+  return index;
 }
 
 struct Outcome {
@@ -110,7 +120,7 @@ inline Outcome frontToBack(const LogAt& log, std::uint64_t start, const MailDate
                            bool wholeLinesOnly = false) {
   const BaseTable bases = scanTable();
   const BaseTable indexed = byDay ? dayIndexTable() : bases;
-  const BaseIndex index = buildBaseIndex(indexed);
+  const BaseIndex& index = byDay ? dayIndex() : scanIndex();
   const WindowRules rules{index, path, to, byDay, bases.entries.size(), wholeLinesOnly};
   test::TextSource source(std::string_view(log.text()).substr(start));
   TextReader reader(source, buffer);
@@ -130,9 +140,9 @@ inline Outcome frontToBack(const LogAt& log, std::uint64_t start, const MailDate
 // two give counting by day.
 inline Outcome carefulByDay(const LogAt& log, std::uint64_t start, const MailDate& to, bool wholeLinesOnly = false) {
   const BaseTable bases = scanTable();
-  const BaseIndex index = buildBaseIndex(bases);
+  const BaseIndex& index = scanIndex();
   test::TextSource source(std::string_view(log.text()).substr(start));
-  TextReader reader(source);
+  TextReader reader(source, TextReader::bufferFor(static_cast<std::int64_t>(log.text().size() - start)));
   TrafficCounts counts(bases.entries.size());
   Outcome outcome;
   WindowPart part =
@@ -151,7 +161,7 @@ inline Outcome inStretches(const LogAt& log, std::uint64_t start, const MailDate
                            bool byDay = false, bool wholeLinesOnly = false) {
   const BaseTable bases = scanTable();
   const BaseTable indexed = byDay ? dayIndexTable() : bases;
-  const BaseIndex index = buildBaseIndex(indexed);
+  const BaseIndex& index = byDay ? dayIndex() : scanIndex();
   const WindowRules rules{index, path, to, byDay, bases.entries.size(), wholeLinesOnly};
   test::TextSource before("what the reader held before");
   TextReader reader(before, readerBuffer);
