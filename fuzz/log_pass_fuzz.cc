@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The board and the fast path this processor runs best are the same for every input.
   static const qv::BaseTable board = [] {
     qv::BaseTable table = qv::test::tableOf({"ABC", "NET", "ABC"});
-    table.unselected.push_back({qv::ShortText<8>("NOBASE"), 7, true});
+    table.unselected.push_back({qv::ShortText<8>("NOBASE"), 7, true, "No base", qv::kEchoMailBase});
     return table;
   }();
   static const qv::FastPath best = qv::test::runnablePaths().back();
