@@ -179,7 +179,7 @@ TEST_F(HistoryRuns, TheRestAPurgeKeepsIsNotAddedAgain) {
   };
   const auto added = [&](const std::string& text) {
     return "Adding " + std::to_string(std::count(text.begin(), text.end(), '\n')) + " lines (" +
-           std::to_string(text.size()) + " bytes) of the log to " + db + "\r\n";
+           std::to_string(text.size()) + " bytes) of the log to " + board.shown(db) + "\r\n";
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -221,8 +221,8 @@ TEST_F(HistoryRuns, PurgeKeepsALastLineTheMailProcessorIsWriting) {
     const ProgramRun run = board.run({"/N", "/G", purge, history()});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     // The history takes the whole lines only, and says so.
-    EXPECT_NE(run.output.find("Adding 2 lines (" + std::to_string(night.size()) + " bytes) of the log to " + db +
-                              "\r\nKeeping " + std::to_string(unfinished.size()) +
+    EXPECT_NE(run.output.find("Adding 2 lines (" + std::to_string(night.size()) + " bytes) of the log to " +
+                              board.shown(db) + "\r\nKeeping " + std::to_string(unfinished.size()) +
                               " unread bytes in C:\\BBS\\TELEMAIL.LOG\r\n\r\n"),
               std::string::npos)
         << run.output;
@@ -235,7 +235,7 @@ TEST_F(HistoryRuns, PurgeKeepsALastLineTheMailProcessorIsWriting) {
     const ProgramRun after = board.run({"/N", "/G", purge, history()});
     ASSERT_EQ(after.exitCode, 0) << after.output;
     EXPECT_NE(after.output.find("Adding 3 lines (" + std::to_string(finished.size() + next.size()) +
-                                " bytes) of the log to " + db + "\r\n"),
+                                " bytes) of the log to " + board.shown(db) + "\r\n"),
               std::string::npos)
         << after.output;
     // Once, under the night it belongs to.
@@ -281,7 +281,7 @@ TEST_F(HistoryRuns, RecordingAddsOneConsoleLineAndLeavesTheReport) {
   ASSERT_NE(done, std::string::npos) << plain.output;
   const auto withLine = [&](std::size_t lines, std::size_t bytes) {
     return plain.output.substr(0, done) + "Adding " + std::to_string(lines) + " lines (" + std::to_string(bytes) +
-           " bytes) of the log to " + db + "\r\n" + plain.output.substr(done);
+           " bytes) of the log to " + board.shown(db) + "\r\n" + plain.output.substr(done);
   };
   const auto lines = static_cast<std::size_t>(std::count(log.begin(), log.end(), '\n'));
   for (std::size_t bytes : {log.size(), std::size_t{0}}) {
@@ -681,7 +681,7 @@ TEST_F(HistoryRuns, ViewsRefuseWithAMessageAndTheirExitCode) {
       {{"--show=days"}, 7, "A view of the traffic history needs --history=FILE.\r\n\r\n"},
       {{"--history=" + missing, "--show=totals", "--json=" + board.dir.at("t.json")},
        7,
-       "--show=totals does not take this option: --json=" + board.dir.at("t.json") + "\r\n\r\n"},
+       "--show=totals does not take this option: --json=" + board.shown(board.dir.at("t.json")) + "\r\n\r\n"},
       {{"--history=" + other, "--show=silent"},
        6,
        "\r\nError reading history " + otherShown + "\r\nnot a Quorvex traffic history of this version\r\n\r\n"},
