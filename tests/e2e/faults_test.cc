@@ -341,52 +341,23 @@ TEST_F(FaultBoard, ThePurgeDropsExactlyWhatTheScanRead) {
 // lets go in time (within the real wait), the purge goes on and keeps what
 // it wrote. The writer opens the log once the report is being written,
 // after the scan and before the purge.
-TEST_F(FaultBoard, ThePurgeNeverTakesTheLogFromAWriterThatHoldsItOpen) {
+// One /P run with act() called once the report is being written (after the
+// scan, before the purge) and lockWait for its waits. The stages run in the
+// test's process where they can (POSIX); under wine the program itself
+// runs, with the real wait. The output comes without the banner.
+StagesRun runWithActAfterScan(const E2eBoard& board, std::chrono::milliseconds lockWait,
+                              const std::function<void()>& act) {
 #ifdef _WIN32
-  // Under wine the program itself runs: the stages in-process need the
-  // POSIX file system.
-  ASSERT_EQ(board.run({}).exitCode, 0);
-  const std::string report = board.report();
-  const std::string log = board.dir.at("BBS/TELEMAIL.LOG");
-  const std::string more = "  Inbound  (FIDOSYS) - 77 of 77 messages tossed\r\n";
-  for (const bool letsGo : {false, true}) {
-    SCOPED_TRACE(letsGo ? "the writer lets go during the wait" : "the writer holds on");
-    board.writeLog(kLog);
-    board.dir.write("BBS/QUOR.VEX", "");
-    int writer = -1;
-    std::thread closing;
-    ProgramRun run = runPausedAfterScan(board, [&] {
-      writer = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-      EXPECT_EQ(writeAll(writer, more), static_cast<long>(more.size()));
-      if (letsGo) {
-        closing = std::thread([&] {
-          std::this_thread::sleep_for(std::chrono::milliseconds(500));
-          ::close(writer);
-          writer = -1;
-        });
-      }
-    });
-    if (closing.joinable()) closing.join();
-    if (writer >= 0) {
-      // The mail run goes on writing through the handle it kept.
-      EXPECT_EQ(writeAll(writer, more), static_cast<long>(more.size()));
-      ::close(writer);
-    }
-    EXPECT_EQ(board.report(), report);
-    if (letsGo) {
-      EXPECT_EQ(run.exitCode, 0) << run.output;
-      EXPECT_EQ(run.output, E2eBoard::kBanner + kReading + kProcessing + kWriting + "Keeping " +
-                                std::to_string(more.size()) + " unread bytes in C:\\BBS\\TELEMAIL.LOG\r\n\r\n" +
-                                "Done:  Processed 2 bases.\r\n\r\n");
-      EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), more);
-    } else {
-      EXPECT_EQ(run.exitCode, 6) << run.output;
-      EXPECT_EQ(run.output,
-                E2eBoard::kBanner + kReading + kProcessing + kWriting + ioError("erasing", "C:\\BBS\\TELEMAIL.LOG"));
-      EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), kLog + more + more);
-    }
-  }
+  (void)lockWait;
+  const ProgramRun run = runPausedAfterScan(board, act);
+  EXPECT_TRUE(run.output.starts_with(E2eBoard::kBanner)) << run.output;
+  return {static_cast<ExitCode>(run.exitCode), run.output.substr(E2eBoard::kBanner.size())};
 #else
+  return runStagesOn(board, {"/P"}, lockWait, "Writing report to", act);
+#endif
+}
+
+TEST_F(FaultBoard, ThePurgeNeverTakesTheLogFromAWriterThatHoldsItOpen) {
   ASSERT_EQ(board.run({}).exitCode, 0);
   const std::string report = board.report();
   const std::string log = board.dir.at("BBS/TELEMAIL.LOG");
@@ -398,18 +369,17 @@ TEST_F(FaultBoard, ThePurgeNeverTakesTheLogFromAWriterThatHoldsItOpen) {
     int writer = -1;
     std::thread closing;
     const auto began = std::chrono::steady_clock::now();
-    const StagesRun run =
-        runStagesOn(board, {"/P"}, letsGo ? platform::kLockWait : kShortWait, "Writing report to", [&] {
-          writer = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-          EXPECT_EQ(writeAll(writer, more), static_cast<long>(more.size()));
-          if (letsGo) {
-            closing = std::thread([&] {
-              std::this_thread::sleep_for(std::chrono::milliseconds(500));
-              ::close(writer);
-              writer = -1;
-            });
-          }
+    const StagesRun run = runWithActAfterScan(board, letsGo ? platform::kLockWait : kShortWait, [&] {
+      writer = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+      EXPECT_EQ(writeAll(writer, more), static_cast<long>(more.size()));
+      if (letsGo) {
+        closing = std::thread([&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(500));
+          ::close(writer);
+          writer = -1;
         });
+      }
+    });
     const auto took = std::chrono::steady_clock::now() - began;
     if (closing.joinable()) closing.join();
     if (writer >= 0) {
@@ -430,7 +400,6 @@ TEST_F(FaultBoard, ThePurgeNeverTakesTheLogFromAWriterThatHoldsItOpen) {
       EXPECT_EQ(board.dir.read("BBS/TELEMAIL.LOG"), kLog + more + more);
     }
   }
-#endif
 }
 
 // A run that holds the report and never lets go (wedged on a dead network

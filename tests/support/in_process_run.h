@@ -9,9 +9,6 @@
 //   EXPECT_EQ(run.exitCode, ExitCode::IoError);
 #pragma once
 
-// POSIX hosts only: under wine the Windows build's suite runs the program.
-#ifndef _WIN32
-
 #include <chrono>
 #include <functional>
 #include <sstream>
@@ -22,8 +19,10 @@
 #include "app/driver.h"
 #include "core/console.h"
 #include "core/exit_code.h"
-#include "platform/posix_file_system.h"
 #include "support/e2e_board.h"
+#ifndef _WIN32
+#include "platform/posix_file_system.h"
+#endif
 
 namespace qv::test {
 
@@ -36,6 +35,9 @@ struct StagesRun {
   std::string output;
 };
 
+// The stages in-process need the POSIX file system: under wine the Windows
+// build's suite runs the program itself.
+#ifndef _WIN32
 namespace detail {
 
 // Keeps what the run prints and calls act once, from the run's own thread,
@@ -92,6 +94,6 @@ inline StagesRun runStagesOn(const E2eBoard& board, const std::vector<std::strin
   return run;
 }
 
-}  // namespace qv::test
-
 #endif  // _WIN32
+
+}  // namespace qv::test
