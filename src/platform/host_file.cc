@@ -49,16 +49,6 @@ bool HostFile::isPlainFile() const {
   return fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool HostFile::readExact(char* buffer, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    long got = read(buffer + done, size - done);
-    if (got <= 0) return false;
-    done += static_cast<std::size_t>(got);
-  }
-  return true;
-}
-
 bool HostFile::write(std::string_view text) {
   if (fd_ < 0) return false;
   std::size_t done = 0;

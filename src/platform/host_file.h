@@ -97,4 +97,15 @@ class HostFile final : public ByteSource, public PositionedSource {
   int fd_ = -1;
 };
 
+// Both hosts' way: read() until size bytes are in.
+inline bool HostFile::readExact(char* buffer, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const long got = read(buffer + done, size - done);
+    if (got <= 0) return false;
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
 }  // namespace qv::platform
