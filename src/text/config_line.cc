@@ -6,8 +6,12 @@ namespace qv {
 
 std::string_view readConfigLine(TextReader& reader) {
   std::string_view line = reader.readLine();
-  while (!line.empty() && line.front() == ';' && !reader.atEnd()) line = reader.readLine();
-  if (!line.empty() && line.front() == ';') return {};  // the file ended on a comment
+  while (!line.empty() && line.front() == ';') {
+    // Asking for the end may refill the reader's buffer under line: the
+    // comment is known for one before it is asked.
+    if (reader.atEnd()) return {};  // the file ended on a comment
+    line = reader.readLine();
+  }
   return trimBlanks(line.substr(0, line.find(';')));
 }
 
